@@ -1,0 +1,146 @@
+// The PCL print-out. Each picture is a caption line, a frame of four rules and
+// a 75 dpi raster of the 240 by 128 screen; ten to a page in two columns of
+// five, a new page at every change of section, the date at each page's foot.
+#include "print/pcl_print.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/display.h"
+#include "platform/machine.h"
+
+static uint32_t machine_millis() { return mach_millis(); }
+static void machine_date(int& month, int& day, int& year) { mach_get_date(month, day, year); }
+
+uint32_t (*pcl_clock_millis)() = machine_millis;
+void (*pcl_clock_date)(int& month, int& day, int& year) = machine_date;
+
+static FILE* print_file = nullptr;
+static int16_t last_code = 0;
+static int16_t picture_count = 0;
+static bool write_failed = false;
+
+static const char* const section_labels[9] = {"Intro", "Sheet", "Link",    "Plan",  "Cards",
+                                              "Note",  "Drive", "Numbers", "Config"};
+
+constexpr int PICTURE_ROWS = 128;
+constexpr int PICTURE_ROW_BYTES = 30;
+
+// Once a write has failed the file is cut short anyway; writing on would only
+// leave a file with a hole in it, so nothing more is written.
+static void put_bytes(const void* bytes, size_t n) {
+    if (print_file == nullptr || write_failed) return;
+    if (fwrite(bytes, 1, n, print_file) != n) write_failed = true;
+}
+
+static void put_text(const char* format, ...) {
+    char text[64];
+    va_list args;
+    va_start(args, format);
+    int n = vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if (n >= static_cast<int>(sizeof text)) n = sizeof text - 1;
+    put_bytes(text, static_cast<size_t>(n));
+}
+
+// The buffered bytes reach the disk here, so a full disk shows up while the
+// demonstration runs and not only when the process ends.
+static void flush_print_file() {
+    if (print_file == nullptr || write_failed) return;
+    if (fflush(print_file) != 0 || ferror(print_file)) write_failed = true;
+}
+
+// Runs at the process end, after the farewell or the fatal lines, since every
+// way out of the system is exit(1).
+static void report_incomplete_file() {
+    if (write_failed) printf("\nPCL_PRINT: Write error, 47DEMO.PCL is incomplete.");
+}
+
+bool pcl_write_failed() { return write_failed; }
+
+void pcl_reset_for_test() {
+    if (print_file != nullptr) fclose(print_file);
+    print_file = nullptr;
+    last_code = 0;
+    picture_count = 0;
+    write_failed = false;
+}
+
+static void open_print_file() {
+    print_file = fopen("47demo.pcl", "wb");
+    if (print_file == nullptr) {
+        printf("\n");
+        printf("Can't open 47DEMO.PCL");
+        printf("\n");
+        shutdown_display();
+        exit(1);
+    }
+    static bool report_registered = false;
+    if (!report_registered) report_registered = atexit(report_incomplete_file) == 0;
+    picture_count = 0;
+}
+
+void draw_frame(uint16_t x, uint16_t y) {
+    // The right and bottom rules stand one dot clear of the picture while the
+    // left and top rules touch it: the printed frame has always looked so.
+    put_text("\x1b*p%ux%uY", x - 1u, y - 1u);
+    put_text("\x1b*c%ua1B\x1b*c0P", 962u);
+    put_text("\x1b*c1a%uB\x1b*c0P", 514u);
+    put_text("\x1b*p%ux%uY", x + 961u, y - 1u);
+    put_text("\x1b*c1a%uB\x1b*c0P", 514u);
+    put_text("\x1b*p%ux%uY", x - 1u, y + 513u);
+    put_text("\x1b*c%ua1B\x1b*c0P", 962u);
+}
+
+static void write_page_break() {
+    int month = 0, day = 0, year = 0;
+    pcl_clock_date(month, day, year);
+    put_text("\x1b*p1800x2985Y");
+    put_text("%02d/%02d/%02d", month, day, (year % 100 + 100) % 100);
+    put_text("\x1b" "E" "\x1b*t75R");
+}
+
+static void append_picture(int16_t code, const Bitmap* picture) {
+    const int16_t k = picture_count;
+    const unsigned x = k % 10 < 5 ? 100u : 1200u;
+    const unsigned y = 5u + 600u * static_cast<unsigned>(k % 5);
+
+    if (k % 10 == 0) write_page_break();
+
+    put_text("\x1b*p%ux%uY", x, y);
+    put_text("%s", section_labels[code]);
+    put_text(" %03d   ", k);
+    // Held in 16 bits as it always was: right for the first 32767 seconds.
+    const int16_t t = static_cast<int16_t>(pcl_clock_millis() / 1000);
+    put_text("       %02d:%02d", t / 60, t % 60);
+
+    draw_frame(static_cast<uint16_t>(x), static_cast<uint16_t>(y + 30));
+    put_text("\x1b*p%ux%uY", x, y + 30);
+    put_text("\x1b*r1A");
+    const uint8_t* row = bitmap_data(picture);
+    for (int r = 0; r < PICTURE_ROWS; r++, row += PICTURE_ROW_BYTES) {
+        put_text("\x1b*b%uW", static_cast<unsigned>(PICTURE_ROW_BYTES));
+        put_bytes(row, PICTURE_ROW_BYTES);
+    }
+    put_text("\x1b*rB");
+    flush_print_file();
+
+    picture_count = static_cast<int16_t>(k + 1);
+}
+
+void pcl_print(int16_t code, const Bitmap* picture) {
+    if (code != last_code) picture_count = 0;
+    last_code = code;
+
+    if (code == PCL_OPEN) {
+        open_print_file();
+        return;
+    }
+    // Only sections 0 to 8 and whole-screen captures are ever passed; anything
+    // else would index past the labels or read past the picture.
+    if (code < 0 || code > 8 || picture == nullptr) return;
+    if (bitmap_width(picture) != 240 || bitmap_height(picture) != PICTURE_ROWS) return;
+    append_picture(code, picture);
+}

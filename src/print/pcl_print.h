@@ -1,0 +1,30 @@
+// The PCL print-out: every picture shown at a page marker or snapshot is
+// appended to 47demo.pcl, ten captioned and framed pictures to a page.
+//
+// Use: pcl_print(PCL_OPEN, nullptr) once at start-up, then
+// pcl_print(section, screen) for each captured 240 by 128 screen.
+// A write that fails (a full disk) stops all further writing; the demonstration
+// goes on, and at the process end one line tells that 47DEMO.PCL is incomplete.
+#pragma once
+
+#include <cstdint>
+
+#include "data/bitmap.h"
+
+constexpr int16_t PCL_OPEN = 11;
+
+// code PCL_OPEN: create the print file (picture not used).
+// code 0 to 8: append picture (a 240 by 128 Bitmap) as one image of that section.
+void pcl_print(int16_t code, const Bitmap* picture);
+void draw_frame(uint16_t x, uint16_t y);
+
+// Where the captions' time and the footers' date come from: the machine's
+// clock and date unless a test puts its own here.
+extern uint32_t (*pcl_clock_millis)();
+extern void (*pcl_clock_date)(int& month, int& day, int& year);
+
+// True once a write to the print file has failed.
+bool pcl_write_failed();
+// Back to the state before PCL_OPEN (file closed, counters and failure
+// cleared), so that tests can open the print file afresh.
+void pcl_reset_for_test();
