@@ -1,0 +1,56 @@
+// The display front: asks the machine at every call and passes on to the
+// handheld or the PC back end. Only put_bitmap adds a rule of its own.
+#include "display/display.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/hh_display.h"
+#include "display/hh_services.h"
+#include "display/pc_display.h"
+#include "platform/machine.h"
+
+int16_t detect_handheld() {
+    Regs r;
+    r.ax = HH_ID_CALL;
+    mach_int86(0x15, r);
+    return (r.bx == HH_ID_BX && r.cx == HH_ID_CX) ? 1 : 0;
+}
+
+void init_display() {
+    if (detect_handheld()) hh_init_display();
+    else pc_init_display();
+}
+
+void put_bitmap(int16_t x, int16_t y, const Bitmap* b) {
+    int16_t w = bitmap_width(b);
+    int16_t h = bitmap_height(b);
+    if (x < 0 || static_cast<int16_t>(x + w) > SCREEN_WIDTH || y < 0 ||
+        static_cast<int16_t>(y + h) > SCREEN_HEIGHT) {
+        fatal_exit("\nPUT_BITMAP: Program exit.\nBitmap won't fit.\nx = %d  y = %d  w = %d  h = %d",
+                   x, y, w, h);
+    }
+    if (detect_handheld()) hh_put_bitmap(x, y, b);
+    else pc_put_bitmap(x, y, b);
+}
+
+void read_region(Bitmap* b, int16_t x, int16_t y, int16_t width, int16_t height) {
+    if (detect_handheld()) hh_read_region(b, x, y, width, height);
+    else pc_read_region(b, x, y, width, height);
+}
+
+void shutdown_display() {
+    if (detect_handheld()) hh_shutdown_display();
+    else pc_shutdown_display();
+}
+
+void fatal_exit(const char* format, ...) {
+    shutdown_display();
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+    std::exit(1);
+}

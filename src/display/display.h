@@ -1,0 +1,21 @@
+// The display front: one 240 by 128 monochrome screen on either machine.
+// Coordinates: x 0 (left) to 239, y 0 (top) to 127. Each call asks the machine
+// anew and passes on to the handheld back end or to the PC back end.
+#pragma once
+
+#include <cstdint>
+
+#include "data/bitmap.h"
+
+constexpr int SCREEN_WIDTH = 240;
+constexpr int SCREEN_HEIGHT = 128;
+
+int16_t detect_handheld();
+void init_display();
+void put_bitmap(int16_t x, int16_t y, const Bitmap* b);
+void read_region(Bitmap* b, int16_t x, int16_t y, int16_t width, int16_t height);
+void shutdown_display();
+
+// The system's fatal ending: shutdown_display, the message (printf format),
+// exit code 1.
+[[noreturn]] void fatal_exit(const char* format, ...);

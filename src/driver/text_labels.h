@@ -1,0 +1,22 @@
+// Text labels in the proportional fonts, and key caps.
+#pragma once
+
+#include <cstdint>
+
+#include "data/bitmap.h"
+
+struct TextCursor {
+    int16_t x;
+    int16_t y;
+};
+extern TextCursor text_cursor;
+
+extern const Bitmap key_cap_left[];
+extern const Bitmap key_cap_right[];
+extern Bitmap key_cap_narrow[];
+extern Bitmap key_cap_wide[];
+
+void act_key_cap();
+void act_text_next();
+void act_text_at();
+void act_text_underlined();

@@ -1,0 +1,376 @@
+// The substitute machine's core: its clock, the timer tick, the keyboard
+// buffer, the input events, the waits and the interrupt signal.
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/input_events.h"
+#include "platform/machine_internal.h"
+#include "platform/machine_state.h"
+
+namespace {
+
+constexpr uint64_t PIT_HZ = 1193182;
+constexpr uint64_t TICK_PERIODS = 65536;
+constexpr size_t KEY_BUFFER_KEYS = 15;  // a BIOS buffer holds fifteen key words
+// Polls without a wait in between, after which the machine treats the program as
+// spinning and lets time move on.
+constexpr uint32_t SPIN_LIMIT = 20000;
+
+volatile std::sig_atomic_t signal_pending = 0;
+
+void on_signal(int) { signal_pending = 1; }
+
+uint64_t monotonic_ns() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+void default_tick_handler() {}
+
+}  // namespace
+
+MachineState machine;
+
+// ---- the host's input --------------------------------------------------
+
+void MachineState::host_key(uint16_t key_word) {
+    if (keys.size() < KEY_BUFFER_KEYS) keys.push_back(key_word);
+    ++keys_arrived;
+}
+
+void MachineState::host_ctrl(bool held) {
+    if (held) shift_state |= 0x04;
+    else shift_state &= static_cast<uint8_t>(~0x04);
+    ++inputs_arrived;
+}
+
+void MachineState::host_interrupt() { signal_pending = 1; }
+
+// ---- start and stop ----------------------------------------------------
+
+static void machine_exit_handler() { machine_stop(); }
+
+static std::unique_ptr<Host> choose_host(MachineSettings::HostKind kind) {
+    using HK = MachineSettings::HostKind;
+    if (kind == HK::automatic) {
+        if (window_host_available()) kind = HK::window;
+        else if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) kind = HK::terminal;
+        else kind = HK::headless;
+    }
+    std::unique_ptr<Host> h;
+    if (kind == HK::window) h = make_window_host();
+    else if (kind == HK::terminal) h = make_terminal_host();
+    if (!h && kind == HK::window) {
+        // The window is asked for but cannot be had; the graphics mode set will
+        // fail on it, as on a display that cannot take the mode.
+        h = make_headless_host();
+        machine.host_cannot_show = true;
+    }
+    if (!h) h = make_headless_host();
+    return h;
+}
+
+void machine_start(const MachineSettings& s) {
+    if (machine.host) machine.host->shutdown();
+    machine.host.reset();
+    machine.~MachineState();
+    new (&machine) MachineState();
+    machine.settings = s;
+    machine.start_ns = monotonic_ns();
+    machine.tick_vector = default_tick_handler;
+    signal_pending = 0;
+
+    if (!s.input_path.empty()) {
+        std::ifstream in(s.input_path, std::ios::binary);
+        if (!in) {
+            std::printf("VIREO: cannot read the input events file %s\n", s.input_path.c_str());
+            std::fflush(stdout);
+            std::exit(1);
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string err;
+        if (!parse_input_events(text.str(), s.input_path, machine.events, err)) {
+            std::printf("%s\n", err.c_str());
+            std::fflush(stdout);
+            std::exit(1);
+        }
+    }
+    machine.host = choose_host(s.host);
+
+    static bool handlers_installed = false;
+    if (!handlers_installed) {
+        handlers_installed = true;
+        struct sigaction sa {};
+        sa.sa_handler = on_signal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = 0;  // no restart: a blocking read comes back to notice it
+        sigaction(SIGINT, &sa, nullptr);
+        sigaction(SIGTERM, &sa, nullptr);
+        std::atexit(machine_exit_handler);
+    }
+    machine_fire_events(0);
+}
+
+void machine_stop() {
+    if (machine.host) machine.host->shutdown();
+}
+
+const MachineSettings& machine_settings() { return machine.settings; }
+
+// ---- time --------------------------------------------------------------
+
+uint64_t machine_now() {
+    if (machine.settings.clock == MachineSettings::Clock::virtual_clock) return machine.virtual_now;
+    uint64_t ns = monotonic_ns() - machine.start_ns;
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(ns) * PIT_HZ / 1000000000ull);
+}
+
+uint64_t machine_ticks_delivered() { return machine.ticks_done; }
+
+void machine_set_virtual_time(uint64_t periods) {
+    machine.virtual_now = std::max(machine.virtual_now, periods);
+}
+
+void machine_fire_events(uint64_t tick) {
+    while (machine.next_event < machine.events.size() &&
+           machine.events[machine.next_event].tick <= tick) {
+        const InputEvent& e = machine.events[machine.next_event++];
+        ++machine.inputs_arrived;
+        switch (e.kind) {
+            case InputEvent::Kind::key: machine.host_key(e.key_word); break;
+            case InputEvent::Kind::ctrl_down: machine.host_ctrl(true); break;
+            case InputEvent::Kind::ctrl_up: machine.host_ctrl(false); break;
+            case InputEvent::Kind::interrupt: signal_pending = 1; break;
+            case InputEvent::Kind::shot:
+                if (!mach_write_shot(e.path))
+                    std::fprintf(stderr, "VIREO: cannot write the shot %s\n", e.path.c_str());
+                break;
+        }
+    }
+}
+
+// Brings the machine up to the present: every tick since the last call runs the
+// tick vector and then fires its input events; a pending interrupt signal runs
+// the program's handler.
+void machine_sync() {
+    if (machine.interrupts_enabled) {
+        uint64_t target = machine_now() / TICK_PERIODS;
+        while (machine.ticks_done < target) {
+            ++machine.ticks_done;
+            machine.tick_vector();
+            machine_fire_events(machine.ticks_done);
+        }
+    }
+    if (machine.host) machine.host->poll(machine);
+    if (signal_pending && !machine.in_break) {
+        signal_pending = 0;
+        machine.in_break = true;
+        if (machine.break_handler) machine.break_handler();  // never returns
+        // The platform's own handling before the program installs its handler.
+        std::fflush(stdout);
+        std::exit(1);
+    }
+}
+
+void machine_note_poll() {
+    if (++machine.spins < SPIN_LIMIT) return;
+    machine.spins = 0;
+    // A loop that polls without ever waiting: let time move on to the next input
+    // event, as it would while a real machine spins.
+    if (machine.settings.clock == MachineSettings::Clock::virtual_clock) {
+        if (machine.next_event < machine.events.size()) {
+            machine.virtual_now = std::max(machine.virtual_now,
+                                           machine.events[machine.next_event].tick * TICK_PERIODS);
+            machine_sync();
+        } else if (!machine.host->has_keyboard()) {
+            machine_no_end();
+        } else {
+            machine.host->wait(1000000, machine);
+        }
+    } else {
+        machine.host->wait(1000000, machine);
+    }
+}
+
+[[noreturn]] void machine_no_end() {
+    machine.in_break = true;
+    if (machine.host) machine.host->shutdown();
+    std::printf("\nVIREO: the program waits for input that can no longer come (no input event"
+                " is left); stopped.\n");
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+// Waits until the machine's time reaches deadline (in timer periods), or until
+// input arrives. forever: no deadline at all.
+void machine_wait_until(uint64_t deadline, bool forever) {
+    machine.spins = 0;
+    if (machine.screen_dirty && machine.host) {
+        machine.screen_dirty = false;
+        machine.host->present(machine_frame());
+    }
+    uint64_t inputs_before = machine.inputs_arrived + machine.keys_arrived;
+    uint64_t next_event = UINT64_MAX;
+    if (machine.next_event < machine.events.size())
+        next_event = machine.events[machine.next_event].tick * TICK_PERIODS;
+
+    if (machine.settings.clock == MachineSettings::Clock::virtual_clock) {
+        uint64_t target = forever ? next_event : std::min(deadline, next_event);
+        if (target == UINT64_MAX) {
+            if (!machine.host->has_keyboard()) machine_no_end();
+            machine.host->wait(-1, machine);
+        } else if (target > machine.virtual_now) {
+            machine.virtual_now = target;
+        }
+        machine_sync();
+        return;
+    }
+    for (;;) {
+        uint64_t now = machine_now();
+        if (!forever && now >= deadline) break;
+        uint64_t until = forever ? next_event : std::min(deadline, next_event);
+        // Wake at the next tick too, so the tick vector runs on time.
+        until = std::min(until, (now / TICK_PERIODS + 1) * TICK_PERIODS);
+        int64_t ns = static_cast<int64_t>(
+            static_cast<unsigned __int128>(until > now ? until - now : 0) * 1000000000ull / PIT_HZ);
+        machine.host->wait(ns + 1000, machine);
+        machine_sync();
+        if (machine.inputs_arrived + machine.keys_arrived != inputs_before) break;
+        if (!forever && machine_now() >= deadline) break;
+        if (forever) {
+            if (!machine.keys.empty()) break;
+            if (machine.next_event < machine.events.size())
+                next_event = machine.events[machine.next_event].tick * TICK_PERIODS;
+            else
+                next_event = UINT64_MAX;
+        }
+    }
+}
+
+void mach_wait_tick() {
+    machine_sync();
+    uint64_t now = machine_now();
+    machine_wait_until((now / TICK_PERIODS + 1) * TICK_PERIODS, false);
+}
+
+void mach_wait_periods(uint32_t count) {
+    machine_sync();
+    machine_wait_until(machine_now() + count, false);
+}
+
+// ---- the keyboard --------------------------------------------------------
+
+uint16_t machine_read_key() {
+    machine_sync();
+    while (machine.keys.empty()) {
+        machine_wait_until(0, true);
+        machine_sync();
+    }
+    uint16_t w = machine.keys.front();
+    machine.keys.pop_front();
+    return w;
+}
+
+bool machine_key_available() {
+    machine_sync();
+    machine_note_poll();
+    return !machine.keys.empty();
+}
+
+uint8_t machine_shift_state() {
+    machine_sync();
+    machine_note_poll();
+    return machine.shift_state;
+}
+
+// Sleeps until a key is pressed or an input event fires; the waking key is taken.
+void machine_power_off() {
+    machine_sync();
+    uint64_t keys_before = machine.keys_arrived;
+    uint64_t inputs_before = machine.inputs_arrived;
+    size_t queued = machine.keys.size();
+    while (machine.keys_arrived == keys_before && machine.inputs_arrived == inputs_before)
+        machine_wait_until(0, true);
+    if (machine.keys.size() > queued) machine.keys.erase(machine.keys.begin() + queued);
+}
+
+// ---- ports and the vector ------------------------------------------------
+
+uint8_t mach_inportb(uint16_t port) {
+    if (port == 0x40) {
+        // The latched count, low byte first, then high byte.
+        uint8_t v = machine.latch_low_next ? machine.latched_count & 0xFF
+                                           : machine.latched_count >> 8;
+        machine.latch_low_next = !machine.latch_low_next;
+        return v;
+    }
+    machine_sync();
+    if (port == 0xE300) return machine.settings.status_port;
+    return 0xFF;
+}
+
+void mach_outportb(uint16_t port, uint8_t v) {
+    if (port == 0x43 && (v & 0xF0) == 0x00) {
+        // Latch channel 0: the count runs down from 65536 (read as 0) in each tick.
+        machine_sync();
+        uint64_t into = machine_now() % TICK_PERIODS;
+        machine.latched_count = static_cast<uint16_t>((TICK_PERIODS - into) & 0xFFFF);
+        machine.latch_low_next = true;
+    }
+}
+
+InterruptHandler mach_getvect(uint8_t vector) {
+    return vector == 0x1C ? machine.tick_vector : nullptr;
+}
+
+void mach_setvect(uint8_t vector, InterruptHandler handler) {
+    if (vector != 0x1C) return;
+    machine.tick_vector = handler ? handler : default_tick_handler;
+    machine.service_log.push_back(handler == default_tick_handler || !handler ? "setvect 1C bios"
+                                                                              : "setvect 1C hook");
+}
+
+void mach_disable() { machine.interrupts_enabled = false; }
+
+// Ticks held back meanwhile are delivered at the next platform call.
+void mach_enable() { machine.interrupts_enabled = true; }
+
+// ---- DOS -----------------------------------------------------------------
+
+void mach_install_break_handler(void (*handler)()) {
+    machine.break_handler = handler;
+    machine_sync();
+}
+
+uint32_t mach_millis() {
+    return static_cast<uint32_t>(static_cast<unsigned __int128>(machine_now()) * 1000 / PIT_HZ);
+}
+
+void mach_get_date(int& month, int& day, int& year) {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    month = tm.tm_mon + 1;
+    day = tm.tm_mday;
+    year = tm.tm_year + 1900;
+}
+
+bool machine_signal_pending() { return signal_pending != 0; }
+
+const std::vector<std::string>& machine_service_log() { return machine.service_log; }
+void machine_clear_service_log() { machine.service_log.clear(); }

@@ -1,0 +1,70 @@
+// The one structure that holds the substitute machine, and the entry points its
+// parts (the services, the graphics library) and the tests use.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "platform/input_events.h"
+#include "platform/machine.h"
+
+struct MachineState : HostInput {
+    MachineSettings settings;
+    std::unique_ptr<Host> host;
+    bool host_cannot_show = false;  // a window was asked for and cannot be opened
+
+    // Clock: time in periods of the 1193182 Hz timer input.
+    uint64_t start_ns = 0;
+    uint64_t virtual_now = 0;
+    uint64_t ticks_done = 0;  // the last tick whose vector has run
+    bool interrupts_enabled = true;
+    InterruptHandler tick_vector = nullptr;
+    uint16_t latched_count = 0;
+    bool latch_low_next = true;
+
+    // Keyboard: the BIOS buffer of key words and the shift state.
+    std::deque<uint16_t> keys;
+    uint8_t shift_state = 0;
+    uint64_t keys_arrived = 0;    // key presses seen, kept or not
+    uint64_t inputs_arrived = 0;  // other inputs: Ctrl, events
+    uint32_t spins = 0;
+
+    std::vector<InputEvent> events;
+    size_t next_event = 0;
+
+    void (*break_handler)() = nullptr;
+    bool in_break = false;
+
+    bool screen_open = false;
+    bool screen_dirty = false;
+
+    std::vector<std::string> service_log;  // the services called, in order, for tests
+
+    void host_key(uint16_t key_word) override;
+    void host_ctrl(bool held) override;
+    void host_interrupt() override;
+};
+
+extern MachineState machine;
+
+uint64_t machine_now();
+uint64_t machine_ticks_delivered();
+void machine_set_virtual_time(uint64_t periods);
+void machine_sync();
+void machine_fire_events(uint64_t tick);
+void machine_note_poll();
+void machine_wait_until(uint64_t deadline, bool forever);
+[[noreturn]] void machine_no_end();
+
+uint16_t machine_read_key();
+bool machine_key_available();
+uint8_t machine_shift_state();
+void machine_power_off();
+
+bool machine_signal_pending();
+const std::vector<std::string>& machine_service_log();
+void machine_clear_service_log();

@@ -1,0 +1,14 @@
+// PNG files through libpng: the machine's shots, and the pictures that the
+// tools write and read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes width x height RGB pixels (3 bytes each, rows top first). False on failure.
+bool write_png_rgb(const std::string& path, int width, int height, const uint8_t* rgb);
+
+// Reads any PNG as 8-bit RGB. False (with err) on failure.
+bool read_png_rgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb,
+                  std::string& err);

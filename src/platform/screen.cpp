@@ -1,0 +1,54 @@
+// The machine's visible screen: what the host shows and what a shot writes.
+#include <cstdio>
+#include <vector>
+
+#include "platform/machine_internal.h"
+#include "platform/machine_state.h"
+#include "platform/png_file.h"
+
+const uint8_t cga_palette3[4][3] = {{0, 0, 0}, {85, 255, 255}, {255, 85, 255}, {255, 255, 255}};
+const uint8_t lcd_palette[2][3] = {{255, 255, 255}, {0, 0, 0}};
+
+HostFrame machine_frame() {
+    HostFrame f;
+    if (machine.settings.machine == MachineSettings::Kind::handheld) {
+        f.kind = HostFrame::Kind::lcd;
+        f.width = LCD_WIDTH;
+        f.height = LCD_HEIGHT;
+        f.pixels = lcd_pixels;
+        f.palette = lcd_palette;
+    } else {
+        f.kind = HostFrame::Kind::cga;
+        f.width = CGA_WIDTH;
+        f.height = CGA_HEIGHT;
+        f.pixels = cga_pixels;
+        f.palette = cga_palette3;
+    }
+    return f;
+}
+
+bool machine_open_screen() {
+    if (machine.host_cannot_show) return false;
+    if (!machine.host->open_screen(machine_frame())) return false;
+    machine.screen_open = true;
+    machine.screen_dirty = true;
+    return true;
+}
+
+void machine_close_screen() {
+    if (!machine.settings.final_shot.empty() && !mach_write_shot(machine.settings.final_shot))
+        std::fprintf(stderr, "VIREO: cannot write the shot %s\n",
+                     machine.settings.final_shot.c_str());
+    if (machine.screen_open) machine.host->close_screen();
+    machine.screen_open = false;
+}
+
+void machine_screen_changed() { machine.screen_dirty = true; }
+
+bool mach_write_shot(const std::string& path) {
+    HostFrame f = machine_frame();
+    std::vector<uint8_t> rgb(static_cast<size_t>(f.width) * f.height * 3);
+    for (int i = 0; i < f.width * f.height; ++i)
+        for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = f.palette[f.pixels[i] & 3][c];
+    return write_png_rgb(path, f.width, f.height, rgb.data());
+}

@@ -1,0 +1,79 @@
+// The machine's settings, read once from the VIREO_ variables of the environment.
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace {
+
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? v : nullptr;
+}
+
+std::string bad(const char* name, const char* value, const char* takes) {
+    return std::string("VIREO: ") + name + "=" + value + " is not understood; it takes " + takes +
+           ".";
+}
+
+// 0 to 255, decimal or 0x hex.
+bool parse_port_byte(const std::string& s, uint8_t& out) {
+    int base = 10;
+    size_t start = 0;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        start = 2;
+    }
+    if (start >= s.size() || s.size() - start > 8) return false;
+    unsigned long v = 0;
+    for (size_t i = start; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int d;
+        if (std::isdigit(c)) d = c - '0';
+        else if (base == 16 && std::isxdigit(c)) d = std::tolower(c) - 'a' + 10;
+        else return false;
+        v = v * base + d;
+    }
+    if (v > 255) return false;
+    out = static_cast<uint8_t>(v);
+    return true;
+}
+
+}  // namespace
+
+bool machine_read_settings(MachineSettings& s, std::string& err) {
+    s = MachineSettings{};
+    if (const char* v = env("VIREO_MACHINE")) {
+        std::string x = v;
+        if (x == "pc") s.machine = MachineSettings::Kind::pc;
+        else if (x == "handheld") s.machine = MachineSettings::Kind::handheld;
+        else return err = bad("VIREO_MACHINE", v, "pc or handheld"), false;
+    }
+    if (const char* v = env("VIREO_HOST")) {
+        std::string x = v;
+        if (x == "window") s.host = MachineSettings::HostKind::window;
+        else if (x == "terminal") s.host = MachineSettings::HostKind::terminal;
+        else if (x == "headless") s.host = MachineSettings::HostKind::headless;
+        else return err = bad("VIREO_HOST", v, "window, terminal or headless"), false;
+    }
+    if (const char* v = env("VIREO_CLOCK")) {
+        std::string x = v;
+        if (x == "real") s.clock = MachineSettings::Clock::real;
+        else if (x == "virtual") s.clock = MachineSettings::Clock::virtual_clock;
+        else return err = bad("VIREO_CLOCK", v, "real or virtual"), false;
+    }
+    if (const char* v = env("VIREO_INPUT")) s.input_path = v;
+    if (const char* v = env("VIREO_STATUS_PORT")) {
+        if (!parse_port_byte(v, s.status_port))
+            return err = bad("VIREO_STATUS_PORT", v, "0 to 255, decimal or 0x hex"), false;
+    }
+    if (const char* v = env("VIREO_VIDEO")) {
+        std::string x = v;
+        if (x == "cga") s.video_none = false;
+        else if (x == "none") s.video_none = true;
+        else return err = bad("VIREO_VIDEO", v, "cga or none"), false;
+    }
+    if (const char* v = env("VIREO_FINAL_SHOT")) s.final_shot = v;
+    return true;
+}

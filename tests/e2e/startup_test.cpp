@@ -1,0 +1,109 @@
+// Start-up and the ways out, run as a user would run the program.
+#include <gtest/gtest.h>
+
+#include "support/run_program.h"
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir = make_temp_dir("vireo-startup"); }
+    void TearDown() override { remove_tree(dir); }
+
+    RunResult run(std::vector<std::string> args, std::map<std::string, std::string> env,
+                  std::string input = "") {
+        RunOptions o;
+        o.args = std::move(args);
+        o.env = std::move(env);
+        o.env.emplace("VIREO_CLOCK", "virtual");
+        o.cwd = dir;
+        o.stdin_text = std::move(input);
+        return run_program(demo_program(), o);
+    }
+    std::string dir;
+};
+
+const char* const print_question =
+    "\nThis option creates a raw PCL file named 47DEMO.PCL that is about 1MB."
+    "\nUse a Corvane Plus to print the PCL file."
+    "\n(The Corvane will need to have expanded memory.)"
+    "\nDo you really want a printout of all the pictures?  Y/N";
+
+TEST_F(StartupTest, MissingDataFileEndsWithItsTwoLines) {
+    for (const char* machine : {"pc", "handheld"}) {
+        RunResult r = run({}, {{"VIREO_MACHINE", machine}});
+        EXPECT_EQ(r.exit_code, 1) << machine;
+        EXPECT_EQ(r.out, "\nMAIN: Program exit.\nFile 47DEMO.DAT not present.") << machine;
+    }
+}
+
+TEST_F(StartupTest, PrintOnTheHandheldIsRefusedAndLeavesAnEmptyPrintFile) {
+    RunResult r = run({"print"}, {{"VIREO_MACHINE", "handheld"}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "\nMAIN: Program exit.\nThis option only valid on a PC.\n");
+    ASSERT_TRUE(file_exists(dir + "/47demo.pcl"));
+    EXPECT_EQ(read_file(dir + "/47demo.pcl"), "");
+}
+
+TEST_F(StartupTest, PrintInAnyCaseAsksTheQuestionOnThePc) {
+    for (const char* word : {"print", "PRINT", "Print", "pRiNt"}) {
+        write_file(dir + "/47demo.pcl", "old contents");
+        RunResult r = run({word, "ignored"}, {{"VIREO_MACHINE", "pc"}}, "n");
+        EXPECT_EQ(r.exit_code, 1) << word;
+        // No data file here: the question, then the data file's failure.
+        EXPECT_EQ(r.out, std::string(print_question) +
+                             "\nMAIN: Program exit.\nFile 47DEMO.DAT not present.")
+            << word;
+        EXPECT_EQ(read_file(dir + "/47demo.pcl"), "") << word;
+    }
+}
+
+TEST_F(StartupTest, OtherArgumentsAskNothingAndCreateNoPrintFile) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{}, {"printer"}, {"prin"}, {"x", "print"}}) {
+        RunResult r = run(args, {{"VIREO_MACHINE", "pc"}}, "y");
+        EXPECT_EQ(r.out, "\nMAIN: Program exit.\nFile 47DEMO.DAT not present.");
+        EXPECT_FALSE(file_exists(dir + "/47demo.pcl"));
+    }
+}
+
+TEST_F(StartupTest, BadSettingsAreRefusedBeforeAnythingElse) {
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"VIREO_MACHINE", "amiga"},    {"VIREO_HOST", "browser"},    {"VIREO_CLOCK", "fast"},
+        {"VIREO_STATUS_PORT", "256"},  {"VIREO_STATUS_PORT", "0x"},  {"VIREO_VIDEO", "ega"},
+        {"VIREO_STATUS_PORT", "-1"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run({"print"}, {{c.name, c.value}});
+        EXPECT_EQ(r.exit_code, 1) << c.name;
+        EXPECT_NE(r.out.find(c.name), std::string::npos) << r.out;
+        EXPECT_FALSE(file_exists(dir + "/47demo.pcl")) << c.name;
+    }
+}
+
+TEST_F(StartupTest, MalformedInputEventsNameTheFileAndLine) {
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"0 key F1\nx key F2\n", "line 2"},
+        {"# comment\n\n5 key Nope\n", "line 3"},
+        {"5 key F1\n4 key F2\n", "line 2"},
+        {"1 ctrl sideways\n", "line 1"},
+        {"1 break now\n", "line 1"},
+        {"1 jump\n", "line 1"},
+        {"1 shot\n", "line 1"},
+    };
+    for (const auto& c : cases) {
+        write_file(dir + "/events.txt", c.text);
+        RunResult r = run({}, {{"VIREO_INPUT", dir + "/events.txt"}});
+        EXPECT_EQ(r.exit_code, 1) << c.text;
+        EXPECT_NE(r.out.find("events.txt"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace
