@@ -1,0 +1,109 @@
+// pcl-preview: shows what the laser printer would make of a print file, as one
+// PNG per page and one PDF of all pages.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "pcl_parse.h"
+#include "pcl_render.h"
+
+static const char USAGE[] =
+    "Usage: pcl-preview [--png-prefix P] [--pdf F] FILE.pcl\n"
+    "\n"
+    "Reads a print file of the demonstration and renders its pages as a laser\n"
+    "printer prints them: letter paper at 300 dots per inch, the pictures at\n"
+    "75 dots per inch, the frames' rules, the captions and the date.\n"
+    "\n"
+    "  --png-prefix P  write each page to P-N.png (N from 1), 2550 by 3300 pixels\n"
+    "  --pdf F         write all pages to the PDF file F\n"
+    "  --help          show this text\n"
+    "\n"
+    "Without either option both are written beside the input: FILE-N.png and\n"
+    "FILE.pdf. Any byte or command the demonstration does not write is refused\n"
+    "with its byte offset, and nothing is rendered; the exit code is then 1.\n";
+
+static int usage_error(const char* what) {
+    fprintf(stderr, "pcl-preview: %s\nTry 'pcl-preview --help'.\n", what);
+    return 2;
+}
+
+int main(int argc, char** argv) {
+    std::string png_prefix, pdf_path, input;
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
+            fputs(USAGE, stdout);
+            return 0;
+        }
+        if (strcmp(a, "--png-prefix") == 0 || strcmp(a, "--pdf") == 0) {
+            if (i + 1 >= argc) return usage_error((std::string(a) + " needs a value").c_str());
+            (strcmp(a, "--pdf") == 0 ? pdf_path : png_prefix) = argv[++i];
+        } else if (a[0] == '-' && a[1] != 0) {
+            return usage_error((std::string("unknown option ") + a).c_str());
+        } else if (!input.empty()) {
+            return usage_error("only one print file at a time");
+        } else {
+            input = a;
+        }
+    }
+    if (input.empty()) return usage_error("no print file given");
+    if (png_prefix.empty() && pdf_path.empty()) {
+        std::string stem = input;
+        const size_t dot = stem.rfind('.');
+        const size_t slash = stem.rfind('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) stem.erase(dot);
+        png_prefix = stem;
+        pdf_path = stem + ".pdf";
+    }
+
+    std::ifstream in(input, std::ios::binary);
+    if (!in) {
+        fprintf(stderr, "pcl-preview: %s: cannot be opened: %s\n", input.c_str(), strerror(errno));
+        return 1;
+    }
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        fprintf(stderr, "pcl-preview: %s: read error\n", input.c_str());
+        return 1;
+    }
+
+    PclDocument doc;
+    PclError perr;
+    if (!parse_pcl(bytes.data(), bytes.size(), doc, perr)) {
+        fprintf(stderr, "pcl-preview: %s: byte %zu: %s\n", input.c_str(), perr.offset,
+                perr.message.c_str());
+        return 1;
+    }
+
+    size_t pictures = 0;
+    for (const PclPage& p : doc.pages) pictures += p.rasters.size();
+    printf("%s: %zu page%s, %zu picture%s\n", input.c_str(), doc.pages.size(),
+           doc.pages.size() == 1 ? "" : "s", pictures, pictures == 1 ? "" : "s");
+    if (doc.pages.empty()) return 0;  // a declined print run leaves an empty file
+    if (!doc.pages.back().ended_by_reset)
+        printf("The last page has no reset after it: the printer ejects it when the job ends.\n");
+
+    std::string err;
+    if (!png_prefix.empty())
+        for (size_t i = 0; i < doc.pages.size(); i++) {
+            const std::string path = png_prefix + "-" + std::to_string(i + 1) + ".png";
+            if (!write_page_png(doc.pages[i], path, err)) {
+                fprintf(stderr, "pcl-preview: %s\n", err.c_str());
+                return 1;
+            }
+            printf("wrote %s\n", path.c_str());
+        }
+    if (!pdf_path.empty()) {
+        if (!write_pdf(doc, pdf_path, err)) {
+            fprintf(stderr, "pcl-preview: %s\n", err.c_str());
+            return 1;
+        }
+        printf("wrote %s\n", pdf_path.c_str());
+    }
+    return 0;
+}
