@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,10 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
         (void)ignored;
     }
     close(in_pipe[1]);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+    auto started = std::chrono::steady_clock::now();
+    auto deadline = started + std::chrono::seconds(options.timeout_seconds);
+    auto signal_at = started + std::chrono::milliseconds(options.signal_after_ms);
+    bool signalled = options.signal_after_ms <= 0;
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
     int open_fds = 2;
     char buf[4096];
@@ -63,6 +67,16 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
         if (ms <= 0) {
             kill(pid, SIGKILL);
             break;
+        }
+        if (!signalled) {
+            auto now = std::chrono::steady_clock::now();
+            if (now >= signal_at) {
+                kill(pid, options.signal_number);
+                signalled = true;
+            } else {
+                ms = std::min(ms, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       signal_at - now).count()) + 1);
+            }
         }
         if (poll(fds, 2, ms) < 0 && errno != EINTR) break;
         for (int i = 0; i < 2; ++i) {

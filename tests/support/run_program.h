@@ -18,6 +18,8 @@ struct RunOptions {
     std::string cwd;                           // working folder
     std::string stdin_text;                    // fed to standard input
     int timeout_seconds = 60;
+    int signal_after_ms = 0;   // when above 0, this signal is sent after that long
+    int signal_number = 15;    // SIGTERM
 };
 
 RunResult run_program(const std::string& program, const RunOptions& options);
