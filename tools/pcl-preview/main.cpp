@@ -24,7 +24,8 @@ static const char USAGE[] =
     "\n"
     "Without either option both are written beside the input: FILE-N.png and\n"
     "FILE.pdf. Any byte or command the demonstration does not write is refused\n"
-    "with its byte offset, and nothing is rendered; the exit code is then 1.\n";
+    "with its byte offset, and nothing is rendered; the exit code is then 1\n"
+    "(2 for a wrong command line).\n";
 
 static int usage_error(const char* what) {
     fprintf(stderr, "pcl-preview: %s\nTry 'pcl-preview --help'.\n", what);

@@ -1,7 +1,10 @@
 // Rendering parsed pages with cairo, to image surfaces and to PDF.
 #include "pcl_render.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <bit>
@@ -11,6 +14,21 @@
 namespace {
 
 constexpr double FONT_SIZE_DOTS = 50.0;  // 12 point at 300 dpi
+constexpr const char* FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+// The font is read straight from its file rather than looked up, so that every
+// machine draws the same captions; loaded once and kept for the process.
+cairo_font_face_t* caption_font() {
+    static cairo_font_face_t* face = [] {
+        FT_Library library = nullptr;
+        FT_Face ft_face = nullptr;
+        if (FT_Init_FreeType(&library) == 0 && FT_New_Face(library, FONT_FILE, 0, &ft_face) == 0)
+            return cairo_ft_font_face_create_for_ft_face(ft_face, 0);
+        return cairo_toy_font_face_create("monospace", CAIRO_FONT_SLANT_NORMAL,
+                                          CAIRO_FONT_WEIGHT_NORMAL);
+    }();
+    return face;
+}
 
 // A raster becomes a one-bit mask painted black, so that its squares stay sharp
 // at any scale (a stencil mask in the PDF, not a cloud of rectangles).
@@ -74,8 +92,7 @@ void draw_text(cairo_t* cr, const PclText& t) {
 
 void render_page(cairo_t* cr, const PclPage& page) {
     cairo_save(cr);
-    cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
-                           CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_face(cr, caption_font());
     cairo_set_font_size(cr, FONT_SIZE_DOTS);
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (const PclRule& r : page.rules) {

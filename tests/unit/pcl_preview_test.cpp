@@ -1,0 +1,192 @@
+// The print preview against the print-out itself: a print file made by
+// pcl_print reads back as the pages and pictures that went in, renders them
+// where the printer puts them, and any damage is refused at its byte offset.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pcl_parse.h"
+#include "pcl_render.h"
+#include "print/pcl_print.h"
+#include "support/run_program.h"
+
+namespace {
+
+uint32_t zero_millis() { return 0; }
+void fixed_date(int& m, int& d, int& y) { m = 11; d = 5; y = 2024; }
+
+// Distinct pictures: a checkerboard of 8-pixel squares shifted by seed, with
+// a diagonal so that a picture upside down or mirrored shows.
+std::vector<uint8_t> screen(int seed) {
+    std::vector<uint8_t> b(8 + 30 * 128);
+    set_bitmap_header(b.data(), 240, 128);
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 240; x++)
+            if ((((x + seed) / 8 + y / 8) % 2 == 0) != (x == y))
+                b[8 + y * 30 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    return b;
+}
+
+bool pixel(const std::vector<uint8_t>& b, int x, int y) {
+    return b[8 + y * 30 + x / 8] & (0x80 >> (x % 8));
+}
+
+class PclPreview : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_cwd_ = std::filesystem::current_path();
+        dir_ = make_temp_dir("pcl_preview");
+        std::filesystem::current_path(dir_);
+        pcl_reset_for_test();
+        pcl_clock_millis = zero_millis;
+        pcl_clock_date = fixed_date;
+    }
+    void TearDown() override {
+        pcl_reset_for_test();
+        std::filesystem::current_path(old_cwd_);
+        remove_tree(dir_);
+    }
+
+    // Twelve pictures of section 2, then one of section 3.
+    std::string print_run() {
+        pcl_print(PCL_OPEN, nullptr);
+        for (int k = 0; k < 12; k++) pcl_print(2, screen(k).data());
+        pcl_print(3, screen(12).data());
+        return read_file("47demo.pcl");
+    }
+
+    static bool parse(const std::string& f, PclDocument& doc, PclError& err) {
+        return parse_pcl(reinterpret_cast<const uint8_t*>(f.data()), f.size(), doc, err);
+    }
+
+    std::filesystem::path old_cwd_;
+    std::string dir_;
+};
+
+TEST_F(PclPreview, PrintRunReadsBackAsItsPagesAndPictures) {
+    PclDocument doc;
+    PclError err;
+    ASSERT_TRUE(parse(print_run(), doc, err)) << err.offset << ": " << err.message;
+    ASSERT_EQ(doc.pages.size(), 4u);
+
+    const PclPage& first = doc.pages[0];
+    ASSERT_EQ(first.texts.size(), 1u);
+    EXPECT_EQ(first.texts[0].text, "11/05/24");
+    EXPECT_EQ(first.texts[0].x, 1800);
+    EXPECT_EQ(first.texts[0].y, 2985);
+    EXPECT_TRUE(first.rules.empty() && first.rasters.empty());
+
+    const size_t pictures_on[] = {0, 10, 2, 1};
+    int seed = 0;
+    for (size_t p = 1; p < 4; p++) {
+        const PclPage& page = doc.pages[p];
+        ASSERT_EQ(page.rasters.size(), pictures_on[p]) << "page " << p;
+        EXPECT_EQ(page.rules.size(), 4 * pictures_on[p]);
+        EXPECT_EQ(page.ended_by_reset, p < 3);
+        for (size_t i = 0; i < page.rasters.size(); i++, seed++) {
+            const PclRaster& r = page.rasters[i];
+            EXPECT_EQ(r.x, i < 5 ? 100 : 1200);
+            EXPECT_EQ(r.y, 35 + 600 * static_cast<int>(i % 5));
+            const std::vector<uint8_t> b = screen(seed);
+            ASSERT_EQ(r.rows.size(), 128u);
+            for (int y = 0; y < 128; y++)
+                ASSERT_EQ(r.rows[y], std::vector<uint8_t>(b.begin() + 8 + y * 30,
+                                                          b.begin() + 8 + (y + 1) * 30))
+                    << "picture " << seed << " row " << y;
+        }
+    }
+    EXPECT_EQ(doc.pages[3].texts[0].text, "Plan 000          00:00");
+    // The last page had no date: it is the open page the job ends on.
+    EXPECT_EQ(doc.pages[3].texts.size(), 1u);
+}
+
+// The rendered page: every pixel a 4 by 4 square of its colour at the
+// printer's origin, the frame's right rule one dot clear of the picture.
+TEST_F(PclPreview, RenderedPagePutsEachPixelWhereThePrinterWould) {
+    PclDocument doc;
+    PclError err;
+    ASSERT_TRUE(parse(print_run(), doc, err));
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, PAGE_WIDTH_DOTS, PAGE_HEIGHT_DOTS);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    render_page(cr, doc.pages[1]);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const uint8_t* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    auto dark = [&](int x, int y) {
+        return (reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFF) < 128;
+    };
+
+    // Picture 6 (right column, second slot): top left at (1200, 635) in printer dots.
+    const std::vector<uint8_t> b = screen(6);
+    const int left = LOGICAL_LEFT_DOTS + 1200, top = TOP_MARGIN_DOTS + 635;
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 240; x++)
+            for (auto [dx, dy] : {std::pair{0, 0}, {3, 3}, {0, 3}, {3, 0}})
+                ASSERT_EQ(dark(left + 4 * x + dx, top + 4 * y + dy), pixel(b, x, y))
+                    << "pixel " << x << "," << y;
+    const int mid = top + 256;
+    EXPECT_TRUE(dark(left - 1, mid));     // left rule touches the picture
+    EXPECT_FALSE(dark(left + 960, mid));  // a clear dot column
+    EXPECT_TRUE(dark(left + 961, mid));   // right rule
+    EXPECT_FALSE(dark(left + 962, mid));
+    EXPECT_TRUE(dark(left + 480, top - 1));
+    EXPECT_FALSE(dark(left + 480, top + 512));
+    EXPECT_TRUE(dark(left + 480, top + 513));
+    cairo_surface_destroy(s);
+}
+
+TEST_F(PclPreview, DamageIsRefusedAtItsOffset) {
+    const std::string e = "\x1b";
+    const std::string run = print_run();
+    const size_t last_raster = run.rfind(e + "*r1A");
+    const struct {
+        std::string bytes;
+        size_t offset;
+        const char* says;
+    } cases[] = {
+        {run.substr(0, run.size() - 10), run.size() - 4 - 30 - 6, "run past the end"},
+        {run.substr(0, run.size() - 4), last_raster, "ends inside the raster"},
+        {e + "*p100x5Y" + e + "&l0O", 9, "unknown command \\e&"},
+        {e + "*p100x5YAB\nC", 11, "byte 0x0A"},
+        {e + "*p0100x5Y", 0, "leading zero"},
+        {e + "*p+100x5Y", 0, "byte 0x2B"},
+        {e + "*p99999x5Y", 0, "out of range"},
+        {e + "*p100xY", 0, "number missing"},
+        {"Intro", 0, "before the cursor"},
+        {e + "*p1x1Y" + e + "*b2Wab", 7, "outside raster"},
+        {e + "*p1x1Y" + e + "*c0P", 7, "before its size"},
+        {e + "*p1x1Y" + e + "*c1a1b1P", 7, "solid black"},
+        {e + "*t150R", 0, "75 dpi"},
+        {e + "*p1x1Y" + e + "*r0A", 7, "at the cursor"},
+        {e + "*p1x1Y" + e + "*r1A" + e + "*p2x2Y", 12, "inside raster"},
+        {e + "*p1x1Y" + e + "*r1A" + e + "E", 12, "reset inside raster"},
+        {e + "*rB", 0, "without a raster start"},
+        {e + "*p1x1Y" + e + "*r1A" + e + "*b2w", 12, "must end its command"},
+        {e + "*p1x1Y" + e + "*z1X", 7, "unknown command group"},
+        {e + "*p1x1Y" + e + "*c5q", 7, "unknown command"},
+        {e + "*p100", 0, "ends inside"},
+        {e, 0, "ends inside a command"},
+    };
+    for (const auto& c : cases) {
+        PclDocument doc;
+        PclError err;
+        EXPECT_FALSE(parse(c.bytes, doc, err)) << c.says;
+        EXPECT_EQ(err.offset, c.offset) << c.says << ": " << err.message;
+        EXPECT_NE(err.message.find(c.says), std::string::npos) << err.message;
+    }
+}
+
+TEST_F(PclPreview, DeclinedPrintRunHasNoPages) {
+    PclDocument doc;
+    PclError err;
+    EXPECT_TRUE(parse("", doc, err));
+    EXPECT_TRUE(doc.pages.empty());
+}
+
+}  // namespace
