@@ -1,0 +1,75 @@
+// The simple actions: clearing, page markers and snapshots, pauses, loading and
+// showing pictures, and whole text screens.
+#include "data/bitmap.h"
+#include "data/loaders.h"
+#include "display/display.h"
+#include "driver/demo.h"
+#include "driver/interpreter.h"
+#include "driver/interpreter_internal.h"
+#include "input/timer.h"
+#include "print/pcl_print.h"
+
+namespace {
+
+// In print mode the screen as it is now goes to the print-out, captioned with
+// the section the menu last gave.
+void print_screen() {
+    if (print_mode != 1) return;
+    Bitmap* screen = new_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+    read_region(screen, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    pcl_print(section, screen);
+    reset_bitmap_pool();
+}
+
+}  // namespace
+
+void act_clear() { blank_area(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT); }
+
+void act_page() {
+    reset_bitmap_pool();
+    // Printed before the marker's own state is set: the picture is the screen
+    // as the previous page left it.
+    print_screen();
+    page_marker = script_pos - 2;  // the start byte, before the token
+    page_back = script_word();
+    page_forward = script_word();
+    page_marker_set = true;
+    arrived_by_jump = (jumped_forward || jumped_back) ? 1 : 0;
+    jumped_forward = 0;
+    jumped_back = 0;
+    actions_in_page = 0;
+}
+
+void act_pause() { delay_ticks(script_byte(), speed); }
+
+void act_load() {
+    uint8_t s = script_byte();
+    uint16_t p = script_word();
+    check_slot(s);
+    bitmap_slots[s] = fetch_bitmap(p);
+}
+
+void act_load_show() {
+    uint8_t s = script_byte();
+    uint16_t p = script_word();
+    check_slot(s);
+    bitmap_slots[s] = fetch_bitmap(p);
+    put_bitmap(0, 0, bitmap_slots[s]);
+}
+
+void act_show() {
+    uint8_t s = script_byte();
+    int16_t x = script_byte();
+    int16_t y = script_byte();
+    put_bitmap(x, y, slot_bitmap(s));
+}
+
+void act_snapshot() {
+    reset_bitmap_pool();
+    print_screen();
+}
+
+void act_text_screen() {
+    get_screen(script_byte());
+    for (uint8_t i = 0; i < 16; ++i) put_bitmap(0, static_cast<int16_t>(8 * i), slot_bitmap(i));
+}

@@ -1,0 +1,120 @@
+// The script interpreter: the framing of each action, the dispatch on its token,
+// the pause while Ctrl is held, and the bounds-checked reads every handler uses.
+#include "driver/interpreter.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/loaders.h"
+#include "display/display.h"
+#include "driver/demo.h"
+#include "driver/effects.h"
+#include "driver/interpreter_internal.h"
+#include "driver/text_labels.h"
+#include "input/keyboard.h"
+
+uint8_t* page_marker = script_buffer;
+uint16_t page_back = 0;
+uint16_t page_forward = 0;
+int16_t jumped_back = 0;
+int16_t jumped_forward = 0;
+int16_t arrived_by_jump = 0;
+int16_t actions_in_page = 0;
+bool page_marker_set = false;
+
+namespace {
+
+using Handler = void (*)();
+
+// Indexed by token; the empty entries (0 and 11) are unknown tokens.
+constexpr Handler handlers[] = {
+    nullptr,          act_fade_out,    act_fade_in,    act_flash,      act_clear,
+    act_page,         act_pause,       act_load_wipe,  act_load_show,  act_load,
+    act_show,         nullptr,         act_wipe,       act_blink_rect, act_snapshot,
+    act_text_screen,  act_key_cap,     act_text_next,  act_text_at,    act_text_underlined,
+    act_blink_cells,
+};
+constexpr int TOKEN_COUNT = sizeof handlers / sizeof handlers[0];
+static_assert(TOKEN_COUNT == 21);
+
+// The framing failures print their own two lines, without the full stop that
+// script_fault's first line also leaves out.
+[[noreturn]] void framing_fault(const char* second_line) {
+    fatal_exit("\nMAIN: Program exit\n%s", second_line);
+}
+
+}  // namespace
+
+void start_of_script_page() {
+    page_marker = script_buffer;
+    page_back = 0;
+    page_forward = 0;
+    page_marker_set = false;
+    actions_in_page = 0;
+}
+
+void reset_interpreter() {
+    start_of_script_page();
+    jumped_back = 0;
+    jumped_forward = 0;
+    arrived_by_jump = 0;
+    text_cursor = {0, 0};
+}
+
+uint8_t script_byte() {
+    // script_pos never leaves [script_buffer, script_end]; only the upper end
+    // can be reached by reading.
+    if (script_pos >= script_end) script_fault("Action runs past the end of the script");
+    return *script_pos++;
+}
+
+uint16_t script_word() {
+    uint8_t low = script_byte();
+    uint8_t high = script_byte();
+    return static_cast<uint16_t>(low | high << 8);
+}
+
+void check_slot(uint8_t s, uint8_t max_slot) {
+    if (s > max_slot || s >= SLOT_COUNT) script_fault("Slot number out of range, %d", s);
+}
+
+Bitmap* slot_bitmap(uint8_t s, uint8_t max_slot) {
+    check_slot(s, max_slot);
+    // A slot never loaded, or voided by a pool reset, may point anywhere in the
+    // pool or nowhere; only a header that describes a Bitmap lying wholly in
+    // the pool is used.
+    Bitmap* b = bitmap_slots[s];
+    if (!bitmap_in_pool(b)) script_fault("Slot %d holds no picture", s);
+    return b;
+}
+
+void script_fault(const char* format, ...) {
+    shutdown_display();
+    std::printf("\nMAIN: Program exit");
+    if (format[0] != '\n') std::printf("\n");
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+void perform_action() {
+    if (script_pos == script_buffer) start_of_script_page();
+
+    if (script_byte() != ACTION_START) framing_fault("Incorrect starting action byte");
+    ++actions_in_page;
+    uint8_t token = script_byte();
+    if (token >= TOKEN_COUNT || !handlers[token])
+        fatal_exit("\nDEMO: Program exit.\nUnknown token, %d", token);
+    handlers[token]();
+    if (script_byte() != ACTION_END) framing_fault("Incorrect ending action byte");
+
+    // Each call waits for the next tick, so a script advances by at most one
+    // action per tick; holding Ctrl freezes it here.
+    while (ctrl_held()) {
+    }
+    if (key_waiting()) handle_script_key(read_command());
+}
