@@ -160,23 +160,29 @@ bool encode_screen_item(const DataScreen& s, uint32_t item_length, std::vector<u
     return true;
 }
 
-std::optional<DataPicture> filler_picture(uint32_t item_length) {
-    if (item_length < PICTURE_HEADER_SIZE + 2) return std::nullopt;
+// The blank filler for an entry, with its encoded item.
+static bool filler_item(uint32_t item_length, DataPicture& p, std::vector<uint8_t>& item) {
+    if (item_length < PICTURE_HEADER_SIZE + 2) return false;
     const uint32_t length = item_length - PICTURE_HEADER_SIZE;
     // Up to 60 bytes: one row of half as many bytes; above: rows of the screen's width.
     // Either way one packet per byte reaches the length, so it fits; the loop
     // only guards the few lengths next to the shortest encoding.
-    DataPicture p;
     int16_t first = length <= 60 ? 1 : static_cast<int16_t>(std::min<uint32_t>((length + 59) / 60, 128));
     for (int16_t h = first; h <= 128; h++) {
         p.width = length <= 60 ? static_cast<int16_t>(8 * ((length + 1) / 2)) : 240;
         p.height = h;
         p.rows.assign(static_cast<size_t>((p.width + 7) / 8) * h, 0);
-        std::vector<uint8_t> item;
         std::string err;
-        if (encode_picture_item(p, item_length, item, err)) return p;
+        if (encode_picture_item(p, item_length, item, err)) return true;
     }
-    return std::nullopt;
+    return false;
+}
+
+std::optional<DataPicture> filler_picture(uint32_t item_length) {
+    DataPicture p;
+    std::vector<uint8_t> item;
+    if (!filler_item(item_length, p, item)) return std::nullopt;
+    return p;
 }
 
 DataScreen blank_screen() {
@@ -210,10 +216,10 @@ bool build_data_file(const DataContents& c, std::vector<uint8_t>& file, std::str
 
     for (int n = 0; n < PICTURE_COUNT; n++) {
         uint32_t length = picture_item_length(n);
-        std::optional<DataPicture> p = c.pictures[n] ? c.pictures[n] : filler_picture(length);
-        if (!p)
+        DataPicture filler;
+        if (!c.pictures[n] && !filler_item(length, filler, item))
             errors.push_back(format("picture %d: no picture fits an entry of %u bytes", n, length));
-        else if (!encode_picture_item(*p, length, item, e))
+        else if (c.pictures[n] && !encode_picture_item(*c.pictures[n], length, item, e))
             errors.push_back(format("picture %d: ", n) + e);
         else
             place(picture_item_offset(n), item);

@@ -39,23 +39,99 @@ void emit(const uint8_t* data, const std::vector<Packet>& packets, std::vector<u
     }
 }
 
-// The sets of lengths, one row of 'words' 64-bit words per prefix.
+// Bit sets as rows of 64-bit words; bits beyond a row's words are dropped.
+// Both may work in place: shift_up walks downwards, shift_down upwards.
+void shift_up(uint64_t* dst, size_t dst_words, const uint64_t* src, size_t src_words, size_t s) {
+    size_t ws = s / 64, bs = s % 64;
+    for (size_t w = dst_words; w-- > 0;) {
+        uint64_t v = 0;
+        if (w >= ws) {
+            size_t k = w - ws;
+            if (k < src_words) v = src[k] << bs;
+            if (bs && k >= 1 && k - 1 < src_words) v |= src[k - 1] >> (64 - bs);
+        }
+        dst[w] = v;
+    }
+}
+
+void shift_down(uint64_t* dst, size_t dst_words, const uint64_t* src, size_t src_words, size_t s) {
+    size_t ws = s / 64, bs = s % 64;
+    for (size_t w = 0; w < dst_words; w++) {
+        size_t k = w + ws;
+        uint64_t v = k < src_words ? src[k] >> bs : 0;
+        if (bs && k + 1 < src_words) v |= src[k + 1] << (64 - bs);
+        dst[w] = v;
+    }
+}
+
+// The OR of the bit sets in a sliding window of prefixes, each pushed and
+// dropped once (a queue made of two stacks, so the OR costs one pass a prefix).
+class WindowOr {
+public:
+    explicit WindowOr(size_t words) : words_(words), back_or_(words, 0) {}
+
+    void clear() {
+        front_.clear(), front_index_.clear(), back_.clear(), back_index_.clear();
+        std::fill(back_or_.begin(), back_or_.end(), 0);
+    }
+    void push(size_t index, const uint64_t* bits) {
+        back_.insert(back_.end(), bits, bits + words_);
+        back_index_.push_back(index);
+        for (size_t w = 0; w < words_; w++) back_or_[w] |= bits[w];
+    }
+    // Drops every prefix below lo.
+    void drop_below(size_t lo) {
+        while (!empty() && oldest() < lo) {
+            if (front_index_.empty()) refill();
+            front_.resize(front_.size() - words_);
+            front_index_.pop_back();
+        }
+    }
+    void get(uint64_t* out) const {
+        for (size_t w = 0; w < words_; w++) out[w] = back_or_[w];
+        if (!front_index_.empty()) {
+            const uint64_t* top = front_.data() + front_.size() - words_;
+            for (size_t w = 0; w < words_; w++) out[w] |= top[w];
+        }
+    }
+
+private:
+    bool empty() const { return front_index_.empty() && back_index_.empty(); }
+    size_t oldest() const { return front_index_.empty() ? back_index_.front() : front_index_.back(); }
+    // The back stack, newest first, onto the front stack, each entry holding
+    // the OR of itself and every newer entry.
+    void refill() {
+        for (size_t e = back_index_.size(); e-- > 0;) {
+            size_t at = front_.size();
+            front_.insert(front_.end(), back_.begin() + e * words_, back_.begin() + (e + 1) * words_);
+            if (at)
+                for (size_t w = 0; w < words_; w++) front_[at + w] |= front_[at - words_ + w];
+            front_index_.push_back(back_index_[e]);
+        }
+        back_.clear(), back_index_.clear();
+        std::fill(back_or_.begin(), back_or_.end(), 0);
+    }
+
+    size_t words_;
+    std::vector<uint64_t> front_, back_, back_or_;
+    std::vector<size_t> front_index_, back_index_;
+};
+
+// reach.row(j) holds bit c when the first j bytes can be a block of c bytes.
+//
+// A literal packet of m bytes costs m + 1: in terms of "cost minus position"
+// every literal adds exactly 1 whatever its m, so the literals ending at j
+// are one OR over the last 128 prefixes in that measure. A run costs 2
+// whatever its m, so the runs ending at j are one OR over the prefixes inside
+// the current run of equal bytes. Both ORs slide along with j.
 struct Reach {
     size_t words = 0;
     std::vector<uint64_t> bits;
 
     const uint64_t* row(size_t j) const { return bits.data() + j * words; }
     uint64_t* row(size_t j) { return bits.data() + j * words; }
-    bool has(size_t j, size_t len) const { return (row(j)[len / 64] >> (len % 64)) & 1; }
-
-    // dst |= src shifted up by s bits.
-    void or_shifted(uint64_t* dst, const uint64_t* src, size_t s) const {
-        size_t ws = s / 64, bs = s % 64;
-        for (size_t w = words; w-- > ws;) {
-            uint64_t v = src[w - ws] << bs;
-            if (bs && w > ws) v |= src[w - ws - 1] >> (64 - bs);
-            dst[w] |= v;
-        }
+    bool has(size_t j, size_t len) const {
+        return len / 64 < words && ((row(j)[len / 64] >> (len % 64)) & 1);
     }
 };
 
@@ -64,15 +140,30 @@ Reach reach(size_t n, size_t max_length, const std::vector<uint32_t>& run) {
     r.words = max_length / 64 + 1;
     r.bits.assign((n + 1) * r.words, 0);
     r.row(0)[0] = 1;
+    // Cost minus position, plus n + 1 so it is never negative: at most max_length + n + 1.
+    const size_t vwords = (max_length + n + 1) / 64 + 1;
+    WindowOr literals(vwords), runs(r.words);
+    std::vector<uint64_t> v(vwords), w(r.words);
+
     for (size_t j = 1; j <= n; j++) {
         uint64_t* dst = r.row(j);
-        for (size_t m = 1; m <= std::min(j, MAX_PACKET); m++) {
-            if (m + 1 > max_length) break;
-            r.or_shifted(dst, r.row(j - m), m + 1);
+        // Prefix j - 1 enters the window already one up, for the literal's
+        // control byte; the window's OR goes back to plain cost at position j.
+        shift_up(v.data(), vwords, r.row(j - 1), r.words, n - (j - 1) + 1);
+        literals.push(j - 1, v.data());
+        literals.drop_below(j > MAX_PACKET ? j - MAX_PACKET : 0);
+        literals.get(v.data());
+        shift_down(dst, r.words, v.data(), vwords, n - j);
+
+        if (run[j] >= 2) {
+            runs.push(j - 2, r.row(j - 2));
+            runs.drop_below(std::max<size_t>(j - run[j], j > MAX_PACKET ? j - MAX_PACKET : 0));
+            runs.get(w.data());
+            shift_up(w.data(), r.words, w.data(), r.words, 2);
+            for (size_t k = 0; k < r.words; k++) dst[k] |= w[k];
+        } else {
+            runs.clear();
         }
-        // A run of one costs what a literal of one does; only longer runs add.
-        for (size_t m = 2; m <= std::min<size_t>(run[j], MAX_PACKET); m++)
-            r.or_shifted(dst, r.row(j - m), 2);
     }
     return r;
 }
