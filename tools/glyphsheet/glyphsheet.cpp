@@ -1,0 +1,175 @@
+// glyphsheet OUTDIR [SCALE]: writes label_font.png and underlined_font.png (every glyph
+// in a grid, then sample lines set with the proportional widths, enlarged and
+// at true size) and pc_pictures.png (the frame's two pictures in its colours).
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "display/pc_display.h"
+#include "driver/label_fonts.h"
+#include "platform/png_file.h"
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+constexpr Rgb PAPER{255, 255, 255};
+constexpr Rgb INK{0, 0, 0};
+constexpr Rgb GLYPH_BOX{214, 226, 236};  // a glyph's own width, side bearings included
+constexpr Rgb BASELINE_ROW{246, 214, 214};
+constexpr Rgb LABEL{120, 120, 120};
+constexpr Rgb FRAME_BLACK{0, 0, 0};
+constexpr Rgb MAGENTA{255, 85, 255};  // 63, 21, 63 in the CGA's six-bit levels
+constexpr Rgb CYAN{85, 255, 255};
+
+struct Canvas {
+    int width, height;
+    std::vector<uint8_t> rgb;
+
+    Canvas(int w, int h, Rgb fill) : width(w), height(h), rgb(size_t(w) * h * 3) {
+        this->fill(0, 0, w, h, fill);
+    }
+    void fill(int x, int y, int w, int h, Rgb c) {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) {
+                if (i < 0 || j < 0 || i >= width || j >= height) continue;
+                uint8_t* p = &rgb[(size_t(j) * width + i) * 3];
+                p[0] = c.r, p[1] = c.g, p[2] = c.b;
+            }
+    }
+};
+
+bool pixel(const Bitmap* b, int x, int y) {
+    return (bitmap_data(b)[y * bitmap_row_bytes(b) + x / 8] & (0x80 >> (x % 8))) != 0;
+}
+
+// Draws b with its top left at (x, y), every pixel as a scale by scale block;
+// light pixels take `light` unless it is null (then the canvas shows through).
+void draw(Canvas& c, const Bitmap* b, int x, int y, int scale, Rgb dark, const Rgb* light) {
+    for (int j = 0; j < bitmap_height(b); ++j)
+        for (int i = 0; i < bitmap_width(b); ++i) {
+            if (pixel(b, i, j)) c.fill(x + i * scale, y + j * scale, scale, scale, dark);
+            else if (light) c.fill(x + i * scale, y + j * scale, scale, scale, *light);
+        }
+}
+
+// The digits of a glyph code, in the plain font at true size.
+void draw_number(Canvas& c, int n, int x, int y) {
+    for (char ch : std::to_string(n)) {
+        const Bitmap* g = label_font[ch - 32];
+        draw(c, g, x, y, 1, LABEL, nullptr);
+        x += bitmap_width(g);
+    }
+}
+
+// Sample text as glyph codes: characters stand for themselves, {n} (n a
+// number) for code n.
+std::vector<int> codes_of(const std::string& text) {
+    std::vector<int> codes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+            size_t end = text.find('}', i);
+            codes.push_back(std::stoi(text.substr(i + 1, end - i - 1)));
+            i = end;
+        } else {
+            codes.push_back(text[i] - 32);
+        }
+    }
+    return codes;
+}
+
+int text_width(const std::vector<int>& codes) {
+    int w = 0;
+    for (int code : codes) w += label_widths[code];
+    return w;
+}
+
+void draw_text(Canvas& c, const Bitmap* const* font, const std::vector<int>& codes, int x, int y,
+               int scale) {
+    for (int code : codes) {
+        draw(c, font[code], x, y, scale, INK, nullptr);
+        x += label_widths[code] * scale;
+    }
+}
+
+const char* const SAMPLES[] = {
+    "The QK Vireo: Sheet, Link, Plan 0123456789 (c) {96}",
+    "Cards, Note, Drive, Numbers & Config{98} {97} 100% ready?",
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+    "abcdefghijklmnopqrstuvwxyz",
+    "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
+    "Hamburgefonstiv: jumpy quixotic glyphs, Press F1 for Help.",
+};
+
+bool write_font_sheet(const std::string& path, const Bitmap* const* font, int scale) {
+    const int SCALE = scale, COLUMNS = 10, CELL_W = 20 * SCALE, CELL_H = 14 * SCALE + 18;
+    constexpr int MARGIN = 16;
+    int samples_w = 0;
+    for (const char* s : SAMPLES) samples_w = std::max(samples_w, text_width(codes_of(s)));
+    int grid_w = COLUMNS * CELL_W;
+    int width = 2 * MARGIN + std::max(grid_w, samples_w * SCALE);
+    int grid_h = (GLYPH_COUNT / COLUMNS) * CELL_H;
+    int samples_h = std::size(SAMPLES) * (14 * SCALE + 8 + 14 * 2 + 4 + 14 + 24);
+    Canvas c(width, 2 * MARGIN + grid_h + 24 + samples_h, PAPER);
+
+    for (int code = 0; code < GLYPH_COUNT; ++code) {
+        int x = MARGIN + (code % COLUMNS) * CELL_W, y = MARGIN + (code / COLUMNS) * CELL_H;
+        draw_number(c, code, x, y - 4);
+        int gy = y + 14;
+        c.fill(x, gy, label_widths[code] * SCALE, 14 * SCALE, GLYPH_BOX);
+        c.fill(x, gy + 10 * SCALE, label_widths[code] * SCALE, SCALE, BASELINE_ROW);
+        draw(c, font[code], x, gy, SCALE, INK, nullptr);
+    }
+
+    int y = MARGIN + grid_h + 24;
+    for (const char* s : SAMPLES) {
+        std::vector<int> codes = codes_of(s);
+        draw_text(c, font, codes, MARGIN, y, SCALE);
+        y += 14 * SCALE + 8;
+        draw_text(c, font, codes, MARGIN, y, 2);
+        y += 14 * 2 + 4;
+        draw_text(c, font, codes, MARGIN, y, 1);
+        y += 14 + 24;
+    }
+    return write_png_rgb(path, c.width, c.height, c.rgb.data());
+}
+
+// The pictures as the frame shows them, enlarged, then at true size inside a
+// strip of the frame's colours.
+bool write_pictures(const std::string& path, int scale) {
+    const int SCALE = scale, MARGIN = 16;
+    int logo_w = bitmap_width(logo_picture), logo_h = bitmap_height(logo_picture);
+    int key_w = bitmap_width(key_picture), key_h = bitmap_height(key_picture);
+    int width = 2 * MARGIN + logo_w * SCALE + MARGIN + key_w * SCALE;
+    int height = 2 * MARGIN + key_h * SCALE + MARGIN + 60;
+    Canvas c(width, height, FRAME_BLACK);
+    draw(c, logo_picture, MARGIN, MARGIN, SCALE, MAGENTA, nullptr);
+    draw(c, key_picture, 2 * MARGIN + logo_w * SCALE, MARGIN, SCALE, MAGENTA, nullptr);
+    int y = 2 * MARGIN + key_h * SCALE;
+    c.fill(MARGIN + logo_w + 40, y + 20, 120, 40, CYAN);  // a corner of the screen panel
+    draw(c, logo_picture, MARGIN, y, 1, MAGENTA, nullptr);
+    draw(c, key_picture, MARGIN + logo_w + 40 + 128, y + 60 - key_h, 1, MAGENTA, nullptr);
+    (void)logo_h;
+    return write_png_rgb(path, c.width, c.height, c.rgb.data());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int scale = argc == 3 ? std::atoi(argv[2]) : 4;
+    if ((argc != 2 && argc != 3) || scale < 1 || scale > 16) {
+        std::fprintf(stderr, "usage: glyphsheet OUTDIR [SCALE]   (SCALE 1 to 16, 4 unless given)\n");
+        return 2;
+    }
+    std::string dir = argv[1];
+    bool ok = write_font_sheet(dir + "/label_font.png", label_font, scale) &&
+              write_font_sheet(dir + "/underlined_font.png", underlined_font, scale) &&
+              write_pictures(dir + "/pc_pictures.png", scale);
+    if (!ok) std::fprintf(stderr, "glyphsheet: cannot write into %s\n", dir.c_str());
+    return ok ? 0 : 1;
+}
