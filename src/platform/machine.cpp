@@ -68,7 +68,7 @@ static std::unique_ptr<Host> choose_host(MachineSettings::HostKind kind) {
     using HK = MachineSettings::HostKind;
     if (kind == HK::automatic) {
         if (window_host_available()) kind = HK::window;
-        else if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) kind = HK::terminal;
+        else if (isatty(STDOUT_FILENO)) kind = HK::terminal;
         else kind = HK::headless;
     }
     std::unique_ptr<Host> h;
