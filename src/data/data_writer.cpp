@@ -42,9 +42,9 @@ std::string no_fit(const char* what, const std::vector<uint8_t>& data, size_t le
                       "make it compress %zu bytes better",
                       what, shortest, length, shortest - length);
     if (longest < length)
-        return format("%s takes at most %zu bytes encoded, the entry needs %zu: "
-                      "it needs %zu more data bytes' worth",
-                      what, longest, length, length - longest);
+        return format("%s takes at most %zu bytes encoded (a packet per byte), the entry needs "
+                      "%zu: it needs at least %zu more data bytes",
+                      what, longest, length, (length - longest + 1) / 2);
     return format("%s cannot be encoded in exactly %zu bytes (shortest %zu, longest %zu): "
                   "change a few pixels next to its long runs",
                   what, length, shortest, longest);
@@ -164,6 +164,7 @@ bool encode_screen_item(const DataScreen& s, uint32_t item_length, std::vector<u
 static bool filler_item(uint32_t item_length, DataPicture& p, std::vector<uint8_t>& item) {
     if (item_length < PICTURE_HEADER_SIZE + 2) return false;
     const uint32_t length = item_length - PICTURE_HEADER_SIZE;
+    if (length > static_cast<uint32_t>(STAGING_AREA_SIZE)) return false;
     // Up to 60 bytes: one row of half as many bytes; above: rows of the screen's width.
     // Either way one packet per byte reaches the length, so it fits; the loop
     // only guards the few lengths next to the shortest encoding.

@@ -46,7 +46,8 @@ bool encode_screen_item(const DataScreen& s, uint32_t item_length, std::vector<u
                         std::string& err);
 
 // A blank picture whose item can be exactly item_length bytes long, and no
-// larger than the screen; nullopt when there is none (item_length below 8).
+// larger than the screen; nullopt when there is none (item_length below 8 or
+// above 6 + 4000, the largest block the loaders take).
 std::optional<DataPicture> filler_picture(uint32_t item_length);
 
 // A text screen of blanks with normal attributes.
