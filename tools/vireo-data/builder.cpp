@@ -1,0 +1,120 @@
+#include "builder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "assembler.h"
+#include "checker.h"
+#include "content_folder.h"
+#include "data/data_writer.h"
+#include "data/directory.h"
+#include "data_items.h"
+#include "picture_files.h"
+#include "source_lines.h"
+#include "text_source.h"
+
+namespace {
+
+struct Sources {
+    DataContents contents;
+    CheckSources where;
+    AssembledScript assembled[SCRIPT_COUNT];
+};
+
+void read_sources(const ContentFolder& cf, Sources& s, Diagnostics& d) {
+    for (const SourceFile& f : cf.pictures) {
+        Picture p;
+        s.where.picture[f.number] = f.path;
+        if (load_picture_file(f.path, p, d)) s.contents.pictures[f.number] = to_data_picture(p);
+    }
+    for (const SourceFile& f : cf.screens) {
+        std::vector<std::string> lines;
+        std::string err;
+        DataScreen screen;
+        s.where.screen[f.number] = f.path;
+        if (!read_text_lines(f.path, lines, err)) d.error("", err);
+        else if (parse_text_screen(lines, f.path, screen, d)) s.contents.screens[f.number] = screen;
+    }
+    bool have[SCRIPT_COUNT] = {};
+    for (const SourceFile& f : cf.scripts) {
+        std::vector<std::string> lines;
+        std::string err;
+        have[f.number] = true;
+        s.where.script[f.number] = f.path;
+        if (!read_text_lines(f.path, lines, err)) d.error("", err);
+        else if (assemble_script(lines, f.path, script_sizes[f.number], cf.names, s.assembled[f.number], d)) {
+            s.contents.scripts[f.number] = s.assembled[f.number].bytes;
+            s.where.assembled[f.number] = &s.assembled[f.number];
+        }
+    }
+    for (int n = 0; n < SCRIPT_COUNT; n++)
+        if (!have[n]) d.note(cf.root, strf("script %d has no source (scripts/%d-NAME.script): its section is padding only", n, n));
+}
+
+// Says which source does not fit its entry, and by how much.
+void explain_misfits(const Sources& s, Diagnostics& d) {
+    std::vector<uint8_t> item;
+    std::string err;
+    for (int n = 0; n < PICTURE_COUNT; n++)
+        if (s.contents.pictures[n] && !encode_picture_item(*s.contents.pictures[n], picture_item_length(n), item, err))
+            d.error(s.where.picture[n], strf("picture %d does not fit its %u-byte entry: %s", n, picture_item_length(n), err.c_str()));
+    for (int n = 0; n < SCREEN_COUNT; n++)
+        if (s.contents.screens[n] && !encode_screen_item(*s.contents.screens[n], screen_item_length(n), item, err))
+            d.error(s.where.screen[n], strf("text screen %d does not fit its %u-byte entry: %s", n, screen_item_length(n), err.c_str()));
+}
+
+}  // namespace
+
+bool build_data(const std::string& content_dir, std::vector<uint8_t>& file, Diagnostics& d,
+                bool checked) {
+    ContentFolder cf;
+    if (!scan_content(content_dir, cf, d)) return false;
+    Sources s;
+    read_sources(cf, s, d);
+    if (!d.ok()) return false;
+    std::string err;
+    if (!build_data_file(s.contents, file, err)) {
+        const size_t before = d.errors.size();
+        explain_misfits(s, d);
+        if (d.errors.size() == before) d.error(content_dir, err);
+        return false;
+    }
+    if (!checked) return true;
+    DataItems items;
+    read_data_items(file, items);
+    check_data_items(items, d, &s.where);
+    return d.ok();
+}
+
+bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& err) {
+    std::string tmp = path + ".XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) {
+        err = strf("%s: cannot be written: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += static_cast<size_t>(w);
+    }
+    int problem = done == bytes.size() ? 0 : (errno ? errno : EIO);
+    // mkstemp makes the file readable by its owner only; a data file is
+    // made as any other file would be.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (!problem && fchmod(fd, 0666 & ~mask) != 0) problem = errno;
+    if (close(fd) != 0 && !problem) problem = errno;
+    if (!problem && std::rename(tmp.c_str(), path.c_str()) != 0) problem = errno;
+    if (problem) {
+        err = strf("%s: cannot be written: %s", path.c_str(), std::strerror(problem));
+        unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}

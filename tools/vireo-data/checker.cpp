@@ -1,0 +1,301 @@
+#include "checker.h"
+
+#include <optional>
+#include <set>
+
+#include "data/bitmap.h"
+#include "data/loaders.h"
+#include "driver/interpreter.h"
+#include "driver/label_fonts.h"
+#include "exporter.h"
+#include "glyph_text.h"
+#include "item_names.h"
+#include "picture.h"
+#include "script_actions.h"
+
+namespace {
+
+constexpr int SCREEN_BITMAP = BITMAP_HEADER_SIZE + 30 * SCREEN_HEIGHT;  // 3848
+constexpr int KEY_CAP_HEIGHT = 25;
+constexpr int KEY_CAP_BODY_MAX = 16;
+
+int bitmap_bytes(int w, int h) { return BITMAP_HEADER_SIZE + (w + 7) / 8 * h; }
+
+std::string item_where(const char* kind, int n, const std::string* source) {
+    std::string w = strf("%s %d", kind, n);
+    return source && !source->empty() ? *source + ": " + w : w;
+}
+
+// The pictures of the menu and option screens, where they are shown.
+struct FixedUse {
+    int picture, x, y;
+    const char* use;
+};
+constexpr FixedUse kFixed[] = {
+    {0, 0, 0, "the menu"},
+    {1, 0, 0, "the menu's help picture on the handheld"},
+    {2, 0, 0, "the menu's help picture on the PC"},
+    {3, 0, 0, "a section's help picture on the handheld"},
+    {4, 0, 0, "a section's help picture on the PC"},
+    {5, 0, 0, "the speed screen's scale"},
+    {6, 20, 30, "the menu's hint"},
+};
+
+struct Slot {
+    bool live = false;
+    int w = -1, h = -1;  // -1: a picture of unknown size (its item is damaged)
+    std::string what;
+};
+
+class ScriptCheck {
+public:
+    ScriptCheck(const DataItems& items, int n, Diagnostics& d, const CheckSources* src)
+        : items_(items), n_(n), d_(d), src_(src), s_(items.scripts[n]) {}
+
+    void run() {
+        const size_t size = script_sizes[n_];
+        if (s_.size() < size)
+            d_.error(where_script(), strf("the file ends after %zu of its %zu bytes", s_.size(), size));
+        size_t pos = 0;
+        bool first = true;
+        while (pos < s_.size()) {
+            Action a;
+            DecodeStatus st = decode_action(s_.data(), s_.size(), pos, a);
+            if (st != DecodeStatus::ok) {
+                problem(pos, decode_problem(st, s_.data(), s_.size(), pos) + "; the rest of the script is not checked");
+                return;
+            }
+            if (first && a.info->token != ACT_PAGE && !is_padding_script(s_, n_))
+                d_.note(where_script(), "does not begin with a page marker: until its first, F1, F4 and the page keys act on the page of the script before");
+            first = false;
+            act(a);
+            pos += a.length;
+        }
+        if (s_.size() < size) return;
+        check_pages();
+    }
+
+private:
+    std::string where_script() const {
+        const std::string* file = src_ ? &src_->script[n_] : nullptr;
+        std::string w = strf("script %d (%s)", n_, script_names[n_]);
+        return file && !file->empty() ? *file + ": " + w : w;
+    }
+
+    std::string where(size_t pos) const {
+        if (src_ && src_->assembled[n_] && !src_->script[n_].empty())
+            return at_line(src_->script[n_], line_of_offset(*src_->assembled[n_], pos));
+        return where_script() + strf(", offset %zu", pos);
+    }
+
+    void problem(size_t pos, const std::string& what) { d_.error(where(pos), what); }
+
+    void reset_pool() {
+        for (Slot& s : slots_) s = Slot{};
+        pool_ = 0;
+        pool_reported_ = false;
+    }
+
+    void take(size_t pos, int bytes) {
+        pool_ += bytes;
+        if (pool_ > BITMAP_POOL_SIZE && !pool_reported_) {
+            problem(pos, strf("the page now holds %d bytes of Bitmaps, more than the %d of the bitmap pool",
+                              pool_, BITMAP_POOL_SIZE));
+            pool_reported_ = true;
+        }
+    }
+
+    void fits(size_t pos, const char* what, int x, int y, int w, int h) {
+        if (w < 0) return;  // unknown size, already reported
+        if (x + w > SCREEN_WIDTH || y + h > SCREEN_HEIGHT)
+            problem(pos, strf("%s, %d by %d at (%d, %d), reaches (%d, %d), beyond the %d by %d screen", what, w, h,
+                              x, y, x + w - 1, y + h - 1, SCREEN_WIDTH, SCREEN_HEIGHT));
+    }
+
+    // The Bitmap a showing action takes from slot s; nullptr when it holds none.
+    const Slot* used_slot(const Action& a, int s) {
+        if (s >= SLOT_COUNT) return nullptr;
+        if (!slots_[s].live) {
+            problem(a.pos, strf("%s: slot %d holds no Bitmap: nothing was loaded into it since the last page marker, "
+                                "snapshot, fade-out or text screen", a.info->name, s));
+            return nullptr;
+        }
+        return &slots_[s];
+    }
+
+    void load(const Action& a, int s, int p, bool shown) {
+        Slot slot;
+        slot.live = true;
+        slot.what = strf("picture %d", p);
+        if (p >= PICTURE_COUNT) {
+            // Already refused as an operand; the slot counts as loaded so that
+            // its later use is not reported again.
+        } else if (!items_.pictures[p].ok) {
+            problem(a.pos, strf("%s: picture %d cannot be loaded: %s", a.info->name, p, items_.pictures[p].problem.c_str()));
+        } else {
+            slot.w = items_.pictures[p].picture.width;
+            slot.h = items_.pictures[p].picture.height;
+            take(a.pos, bitmap_bytes(slot.w, slot.h));
+            if (shown) fits(a.pos, (std::string(a.info->name) + ": " + slot.what).c_str(), 0, 0, slot.w, slot.h);
+        }
+        if (s < SLOT_COUNT) slots_[s] = slot;
+    }
+
+    void text(const Action& a, int x, int y, bool key_cap) {
+        const int w = glyph_text_width(a.text) + (key_cap ? 16 : 0);
+        const int h = key_cap ? KEY_CAP_HEIGHT : GLYPH_HEIGHT;
+        fits(a.pos, (std::string(a.info->name) + ": the text").c_str(), x, y, w, h);
+        if (key_cap)
+            for (uint8_t c : a.text)
+                if (c < GLYPH_COUNT && label_widths[c] > KEY_CAP_BODY_MAX)
+                    problem(a.pos, strf("key_cap: glyph %d is %d pixels wide; a key cap's body holds 16 at most", c,
+                                        label_widths[c]));
+    }
+
+    void act(const Action& a) {
+        for (size_t i = 0; i < a.info->operands.size(); i++) {
+            if (a.info->operands[i].kind == OperandKind::text) continue;
+            std::string p = operand_problem(*a.info, i, a.values[i]);
+            if (!p.empty()) problem(a.pos, std::string(a.info->name) + ": " + p);
+        }
+        std::string tp = text_problem(a.text);
+        if (!tp.empty()) problem(a.pos, std::string(a.info->name) + ": " + tp);
+
+        const auto& v = a.values;
+        switch (a.info->token) {
+        case ACT_PAGE:
+            pages_.insert(a.pos);
+            page_actions_.push_back(a);
+            reset_pool();
+            break;
+        case ACT_SNAPSHOT: reset_pool(); break;
+        case ACT_FADE_OUT:
+            reset_pool();
+            take(a.pos, 5 * SCREEN_BITMAP);
+            reset_pool();
+            break;
+        case ACT_CLEAR: take(a.pos, SCREEN_BITMAP); break;
+        case ACT_PAUSE: break;
+        case ACT_LOAD: load(a, v[0], v[1], false); break;
+        case ACT_LOAD_SHOW: load(a, v[0], v[1], true); break;
+        case ACT_LOAD_WIPE:
+            load(a, v[0], v[1], true);
+            if (v[0] < SLOT_COUNT && slots_[v[0]].h >= 0) take(a.pos, bitmap_bytes(2, slots_[v[0]].h));
+            break;
+        case ACT_SHOW:
+        case ACT_WIPE:
+        case ACT_FADE_IN:
+        case ACT_FLASH: {
+            const Slot* s = used_slot(a, v[0]);
+            if (!s) break;
+            Slot copy = *s;
+            fits(a.pos, (std::string(a.info->name) + ": " + copy.what).c_str(), v[1], v[2], copy.w, copy.h);
+            if (copy.w < 0) break;
+            const int bytes = bitmap_bytes(copy.w, copy.h);
+            if (a.info->token == ACT_WIPE) take(a.pos, bitmap_bytes(1, copy.h));
+            if (a.info->token == ACT_FLASH) take(a.pos, v[3] * bytes);
+            if (a.info->token == ACT_FADE_IN) {
+                take(a.pos, 3 * bytes);
+                for (int k = 1; k <= 3 && v[0] + k < SLOT_COUNT; k++) slots_[v[0] + k] = copy;
+            }
+            break;
+        }
+        case ACT_BLINK_RECT: {
+            if (v[0] > v[2] || v[1] > v[3]) {
+                problem(a.pos, strf("blink_rect: the corner (%d, %d) lies left of or above (%d, %d)", v[2], v[3], v[0], v[1]));
+                break;
+            }
+            const int w = v[2] - v[0] + 1, h = v[3] - v[1] + 1;
+            fits(a.pos, "blink_rect: the rectangle", v[0], v[1], w, h);
+            take(a.pos, 2 * bitmap_bytes(w, h));
+            break;
+        }
+        case ACT_BLINK_CELLS: {
+            if (v[2] == 0) {
+                problem(a.pos, "blink_cells: a length of 0 cells");
+                break;
+            }
+            if (v[0] + v[2] > 40 || v[1] >= 16)
+                problem(a.pos, strf("blink_cells: %d cells from column %d of row %d leave the 40 by 16 grid", v[2], v[0], v[1]));
+            take(a.pos, 2 * bitmap_bytes(6 * v[2], 8));
+            break;
+        }
+        case ACT_TEXT_SCREEN:
+            reset_pool();
+            if (v[0] < SCREEN_COUNT && !items_.screens[v[0]].ok)
+                problem(a.pos, strf("text_screen: screen %d cannot be loaded: %s", v[0], items_.screens[v[0]].problem.c_str()));
+            for (int i = 0; i < 16; i++) slots_[i] = Slot{true, SCREEN_WIDTH, 8, strf("text row %d", i)};
+            take(a.pos, 16 * bitmap_bytes(SCREEN_WIDTH, 8));
+            break;
+        case ACT_KEY_CAP: text(a, v[0], v[1], true); break;
+        case ACT_TEXT_AT:
+        case ACT_TEXT_UNDERLINED:
+            cursor_ = {v[0], v[1]};
+            text(a, v[0], v[1], false);
+            break;
+        case ACT_TEXT_NEXT:
+            if (!cursor_) {
+                if (!(v[0] == 0 && v[1] == 0 && a.text.empty()))
+                    problem(a.pos, "text_next before any text_at or text_underlined of the script: where it writes depends on the script before");
+                break;
+            }
+            cursor_->first += v[0];
+            cursor_->second += v[1];
+            text(a, cursor_->first, cursor_->second, false);
+            break;
+        }
+    }
+
+    void check_pages() {
+        for (const Action& a : page_actions_) {
+            const size_t back = a.values[0], forward = a.values[1];
+            if (back > a.pos)
+                problem(a.pos, strf("page: the back distance %zu leads %zu bytes before the script's start", back, back - a.pos));
+            else if (!pages_.count(a.pos - back))
+                problem(a.pos, strf("page: the back distance %zu leads to offset %zu, which is no page marker", back, a.pos - back));
+            const size_t to = a.pos + forward;
+            if (to > s_.size())
+                problem(a.pos, strf("page: the forward distance %zu leads %zu bytes beyond the script's end", forward, to - s_.size()));
+            else if (to < s_.size() && !pages_.count(to))
+                problem(a.pos, strf("page: the forward distance %zu leads to offset %zu, which is no page marker", forward, to));
+        }
+    }
+
+    const DataItems& items_;
+    int n_;
+    Diagnostics& d_;
+    const CheckSources* src_;
+    const std::vector<uint8_t>& s_;
+    Slot slots_[SLOT_COUNT];
+    int pool_ = 0;
+    bool pool_reported_ = false;
+    std::optional<std::pair<int, int>> cursor_;
+    std::set<size_t> pages_;
+    std::vector<Action> page_actions_;
+};
+
+}  // namespace
+
+void check_data_items(const DataItems& items, Diagnostics& d, const CheckSources* src) {
+    if (items.file_size < DATA_FILE_LENGTH)
+        d.error("", strf("the file is %zu bytes; the directory's items end at %u", items.file_size, DATA_FILE_LENGTH));
+    if (items.file_size > DATA_FILE_LENGTH)
+        d.error("", strf("%zu bytes follow the end of the directory's items at %u", items.file_size - DATA_FILE_LENGTH,
+                         DATA_FILE_LENGTH));
+    for (int n = 0; n < PICTURE_COUNT; n++)
+        if (!items.pictures[n].ok)
+            d.error(item_where("picture", n, src ? &src->picture[n] : nullptr), items.pictures[n].problem);
+    for (int n = 0; n < SCREEN_COUNT; n++)
+        if (!items.screens[n].ok)
+            d.error(item_where("text screen", n, src ? &src->screen[n] : nullptr), items.screens[n].problem);
+    for (const FixedUse& f : kFixed) {
+        const PictureItem& p = items.pictures[f.picture];
+        if (!p.ok) continue;
+        const int w = p.picture.width, h = p.picture.height;
+        if (f.x + w > SCREEN_WIDTH || f.y + h > SCREEN_HEIGHT)
+            d.error(item_where("picture", f.picture, src ? &src->picture[f.picture] : nullptr),
+                    strf("%s, %d by %d at (%d, %d), reaches beyond the %d by %d screen (at most %d by %d there)", f.use,
+                         w, h, f.x, f.y, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH - f.x, SCREEN_HEIGHT - f.y));
+    }
+    for (int n = 0; n < SCRIPT_COUNT; n++) ScriptCheck(items, n, d, src).run();
+}

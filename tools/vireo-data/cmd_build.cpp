@@ -1,0 +1,50 @@
+// vireo-data build: a content folder into a data file.
+#include <cstdio>
+
+#include "builder.h"
+#include "command_line.h"
+#include "diagnostics.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: vireo-data build [CONTENT-DIR] [-o FILE] [--unchecked]\n"
+    "\n"
+    "Builds the data file from the sources in CONTENT-DIR (default: content):\n"
+    "pictures/NNN-name.png|.pbm|.draw, screens/NNN-name.txt, scripts/N-name.script.\n"
+    "Every item is fitted to its directory entry exactly, and the finished file is\n"
+    "checked as 'vireo-data check' would; any problem stops the build, and FILE\n"
+    "(default: 47demo.dat) is then left as it was.\n"
+    "\n"
+    "  -o FILE       where to write the data file\n"
+    "  --unchecked   write the file even when the check finds problems (for\n"
+    "                rebuilding a file that was taken apart, problems and all)\n";
+
+}  // namespace
+
+int run_build(int argc, char** argv) {
+    CommandLine cl;
+    std::string err;
+    if (!parse_command_line(argc, argv, 2, {"-o"}, {"--unchecked"}, 1, cl, err)) {
+        std::fprintf(stderr, "vireo-data build: %s\n\n%s", err.c_str(), kUsage);
+        return EXIT_USAGE;
+    }
+    if (cl.help) return std::fputs(kUsage, stdout), 0;
+    const std::string dir = cl.operands.empty() ? "content" : cl.operands[0];
+    const std::string out = cl.get("-o", "47demo.dat");
+    Diagnostics d;
+    std::vector<uint8_t> file;
+    const bool ok = build_data(dir, file, d, !cl.has("--unchecked"));
+    d.print();
+    if (!ok) {
+        std::fprintf(stderr, "vireo-data build: %zu problem%s; %s was not written\n", d.errors.size(),
+                     d.errors.size() == 1 ? "" : "s", out.c_str());
+        return EXIT_PROBLEMS;
+    }
+    if (!write_file_replacing(out, file, err)) {
+        std::fprintf(stderr, "error: %s\n", err.c_str());
+        return EXIT_PROBLEMS;
+    }
+    std::printf("%s: %zu bytes built from %s\n", out.c_str(), file.size(), dir.c_str());
+    return 0;
+}

@@ -1,0 +1,120 @@
+// vireo-data check and vireo-data list: what a data file holds, and whether
+// it is sound.
+#include <cstdio>
+
+#include "checker.h"
+#include "command_line.h"
+#include "content_folder.h"
+#include "data_items.h"
+#include "driver/interpreter.h"
+#include "exporter.h"
+#include "script_actions.h"
+
+namespace {
+
+const char kCheckUsage[] =
+    "usage: vireo-data check FILE\n"
+    "\n"
+    "Checks a data file against the compiled-in directory and reports every\n"
+    "problem: items that do not decode to exactly their size, scripts that are\n"
+    "not a run of well-formed actions or whose page distances miss the page\n"
+    "markers, pictures or screens named that do not exist, pictures shown where\n"
+    "they do not fit the screen (by the menu, help, speed and hint screens and by\n"
+    "the scripts), pages that need more of the bitmap pool than it has.\n"
+    "Exit code 0 when there is none, 1 otherwise.\n";
+
+const char kListUsage[] =
+    "usage: vireo-data list FILE [--names CONTENT-DIR]\n"
+    "\n"
+    "Lists every item of a data file: where it lies, how long it is, what it\n"
+    "holds (a picture's size, a script's pages and actions), and which items are\n"
+    "the blank fillers of a build. --names takes the pictures' and screens' names\n"
+    "from a content folder's file names.\n";
+
+bool read_items(const std::string& path, DataItems& items) {
+    std::vector<uint8_t> file;
+    std::string err;
+    if (!read_file_bytes(path, file, err)) {
+        std::fprintf(stderr, "error: %s\n", err.c_str());
+        return false;
+    }
+    read_data_items(file, items);
+    return true;
+}
+
+std::string script_summary(const std::vector<uint8_t>& s, int n) {
+    if (s.size() != script_sizes[n]) return "cut short by the file's end";
+    if (is_padding_script(s, n)) return "padding only (filler)";
+    int pages = 0, actions = 0;
+    size_t pos = 0;
+    while (pos < s.size()) {
+        Action a;
+        if (decode_action(s.data(), s.size(), pos, a) != DecodeStatus::ok)
+            return strf("%d pages, %d actions, then no action at offset %zu", pages, actions, pos);
+        actions++;
+        if (a.info->token == ACT_PAGE) pages++;
+        pos += a.length;
+    }
+    return strf("%d page%s, %d actions", pages, pages == 1 ? "" : "s", actions);
+}
+
+}  // namespace
+
+int run_check(int argc, char** argv) {
+    CommandLine cl;
+    std::string err;
+    if (!parse_command_line(argc, argv, 2, {}, {}, 1, cl, err) || (!cl.help && cl.operands.empty())) {
+        std::fprintf(stderr, "vireo-data check: %s\n\n%s", err.empty() ? "which file?" : err.c_str(), kCheckUsage);
+        return EXIT_USAGE;
+    }
+    if (cl.help) return std::fputs(kCheckUsage, stdout), 0;
+    DataItems items;
+    if (!read_items(cl.operands[0], items)) return EXIT_PROBLEMS;
+    Diagnostics d;
+    check_data_items(items, d);
+    d.print();
+    if (!d.ok()) {
+        std::fprintf(stderr, "%s: %zu problem%s\n", cl.operands[0].c_str(), d.errors.size(), d.errors.size() == 1 ? "" : "s");
+        return EXIT_PROBLEMS;
+    }
+    std::printf("%s: no problems\n", cl.operands[0].c_str());
+    return 0;
+}
+
+int run_list(int argc, char** argv) {
+    CommandLine cl;
+    std::string err;
+    if (!parse_command_line(argc, argv, 2, {"--names"}, {}, 1, cl, err) || (!cl.help && cl.operands.empty())) {
+        std::fprintf(stderr, "vireo-data list: %s\n\n%s", err.empty() ? "which file?" : err.c_str(), kListUsage);
+        return EXIT_USAGE;
+    }
+    if (cl.help) return std::fputs(kListUsage, stdout), 0;
+    ContentFolder cf;
+    Diagnostics d;
+    if (cl.has("--names") && !scan_content(cl.get("--names", ""), cf, d)) return d.print(), EXIT_PROBLEMS;
+    DataItems items;
+    if (!read_items(cl.operands[0], items)) return EXIT_PROBLEMS;
+    std::printf("%s: %zu bytes\n\npictures\n  num  offset  length  contents\n", cl.operands[0].c_str(), items.file_size);
+    for (int n = 0; n < PICTURE_COUNT; n++) {
+        const PictureItem& p = items.pictures[n];
+        std::string what = !p.ok ? "damaged: " + p.problem
+                         : strf("%d by %d%s", p.picture.width, p.picture.height,
+                                is_filler_picture(p.picture, n) ? " (filler)" : "");
+        const std::string& name = cf.names.picture_name[n];
+        std::printf("  %3d  %6u  %6u  %s%s%s\n", n, picture_item_offset(n), picture_item_length(n), what.c_str(),
+                    name.empty() ? "" : "  ", name.c_str());
+    }
+    std::printf("\ntext screens\n  num  offset  length  contents\n");
+    for (int n = 0; n < SCREEN_COUNT; n++) {
+        const ScreenItem& s = items.screens[n];
+        std::string what = !s.ok ? "damaged: " + s.problem : is_blank_screen(s.screen) ? "blank (filler)" : "text";
+        const std::string& name = cf.names.screen_name[n];
+        std::printf("  %3d  %6u  %6u  %s%s%s\n", n, screen_item_offset(n), screen_item_length(n), what.c_str(),
+                    name.empty() ? "" : "  ", name.c_str());
+    }
+    std::printf("\nscripts\n  num  offset  length  contents\n");
+    for (int n = 0; n < SCRIPT_COUNT; n++)
+        std::printf("  %3d  %6u  %6u  %s  %s\n", n, script_item_offset(n), script_sizes[n],
+                    script_summary(items.scripts[n], n).c_str(), script_names[n]);
+    return 0;
+}

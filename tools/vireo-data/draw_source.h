@@ -1,0 +1,29 @@
+// The drawing source (.draw): a picture described in lines of text, drawn
+// with the system's own fonts. One command a line, '#' starts a comment:
+//
+//   size 240 128                        the picture's width and height (first)
+//   ink dark | light | invert           how what follows is drawn (dark at first)
+//   fill X Y W H [pattern=solid|half|quarter]   a filled rectangle
+//   rect X Y W H [thick=N]              a rectangle's outline, N pixels thick
+//   line X1 Y1 X2 Y2                    a line, both ends included
+//   text X Y "..." [align=left|center|right] [scale=N]   the 6 by 8 font of
+//                                       the text screens, UTF-8 in code page 437
+//                                       (box drawing, blocks, arrows)
+//   label X Y "..." [align=...] [font=plain|underlined] [scale=N]   the label
+//                                       fonts, in the glyph strings of glyph_text.h
+//                                       (scale=N draws each pixel N by N)
+//   image X Y FILE                      another picture (.png, .pbm, .draw), its
+//                                       dark pixels drawn in the ink; FILE is
+//                                       relative to this file's folder
+//
+// X, Y give the top left corner (for align=center the middle, for align=right
+// the right edge). Everything must lie inside the picture: a command that
+// reaches beyond it is an error, not clipped.
+#pragma once
+
+#include <string>
+
+#include "diagnostics.h"
+#include "picture.h"
+
+bool render_drawing(const std::string& path, Picture& p, Diagnostics& d, int depth = 0);

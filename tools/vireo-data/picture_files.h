@@ -1,0 +1,20 @@
+// Picture sources: PNG (a pixel is dark when its luminance is below one half),
+// PBM (plain P1 or raw P4; a 1 bit is dark) and the drawing source (.draw,
+// see draw_source.h). No picture may be larger than the screen.
+#pragma once
+
+#include <string>
+
+#include "diagnostics.h"
+#include "picture.h"
+
+// Reads the picture at path by its file name's ending. Problems go to d, each
+// naming the file (and, for a drawing, the line). depth counts drawings that
+// place this one, so that a drawing placing itself is refused.
+bool load_picture_file(const std::string& path, Picture& p, Diagnostics& d, int depth = 0);
+
+bool read_png_picture(const std::string& path, Picture& p, std::string& err);
+bool read_pbm_picture(const std::string& path, Picture& p, std::string& err);
+
+// Whether the file name ends in one of the picture sources' endings.
+bool is_picture_source(const std::string& path);

@@ -1,0 +1,64 @@
+// The actions of a script as the toolkit sees them: one table of names and
+// operands that the assembler, the disassembler and the checker share, and
+// the decoding of one action from a script's bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class OperandKind {
+    byte,     // 0 to 255
+    slot,     // a slot of bitmap_slots, 0 to 30
+    picture,  // a stored picture, 16-bit
+    screen,   // a text screen, one byte
+    distance, // a page distance, 16-bit
+    text,     // a count byte, then that many glyph codes
+};
+
+struct OperandInfo {
+    const char* name;
+    OperandKind kind;
+};
+
+struct ActionInfo {
+    uint8_t token;
+    const char* name;  // the assembly language's name: the token's name in small letters
+    std::vector<OperandInfo> operands;
+    int positional;  // how many leading operands the disassembler writes without their names
+};
+
+const ActionInfo* action_by_token(uint8_t token);
+const ActionInfo* action_by_name(std::string_view name);
+const std::vector<ActionInfo>& all_actions();
+
+// Bytes of the action's operands, without the text's glyphs.
+size_t operand_bytes(const ActionInfo& a);
+
+struct Action {
+    size_t pos = 0;     // offset of its start byte in the script
+    size_t length = 0;  // bytes from the start byte to the end byte, both included
+    const ActionInfo* info = nullptr;
+    std::vector<uint16_t> values;  // one per operand, the text's count for a text operand
+    std::vector<uint8_t> text;     // the glyph codes of a text operand
+};
+
+enum class DecodeStatus { ok, bad_start, bad_token, truncated, bad_end };
+
+// Decodes the action at pos of the n script bytes at s. Never reads beyond n.
+DecodeStatus decode_action(const uint8_t* s, size_t n, size_t pos, Action& out);
+
+// Why decoding failed, in a few words.
+std::string decode_problem(DecodeStatus st, const uint8_t* s, size_t n, size_t pos);
+
+// The bytes of an action.
+void encode_action(const Action& a, std::vector<uint8_t>& out);
+
+// What keeps an operand value from being written in the assembly language
+// (slot beyond the table, picture or screen beyond the directory, glyph code
+// above 99); empty when nothing does. The assembler refuses such values, and
+// the disassembler writes such an action as raw bytes.
+std::string operand_problem(const ActionInfo& a, size_t i, long value);
+std::string text_problem(const std::vector<uint8_t>& codes);
