@@ -10,6 +10,7 @@
 
 #include "display/pc_display.h"
 #include "driver/label_fonts.h"
+#include "driver/text_labels.h"
 #include "platform/png_file.h"
 
 namespace {
@@ -106,6 +107,26 @@ const char* const SAMPLES[] = {
     "Hamburgefonstiv: jumpy quixotic glyphs, Press F1 for Help.",
 };
 
+const char* const KEY_LABELS[] = {"Esc", "F1", "Enter", "Shift", "Ctrl", "Sheet", "PgDn", "Tab", "Help", "Menu"};
+
+// A key cap as the script action draws it: the left piece, a body column of
+// frame and shadow around every glyph of the label (at the body's rows 5 to 18),
+// the right piece. Returns the cap's width.
+int draw_key_cap(Canvas& c, const std::vector<int>& codes, int x, int y, int scale) {
+    constexpr int GLYPH_ROW = 5;
+    int x0 = x;
+    draw(c, key_cap_left, x, y, scale, INK, nullptr);
+    x += bitmap_width(key_cap_left) * scale;
+    for (int code : codes) {
+        int w = label_widths[code] * scale;
+        for (int row : {0, 1, 21, 22, 23, 24}) c.fill(x, y + row * scale, w, scale, INK);
+        draw(c, label_font[code], x, y + GLYPH_ROW * scale, scale, INK, nullptr);
+        x += w;
+    }
+    draw(c, key_cap_right, x, y, scale, INK, nullptr);
+    return x + bitmap_width(key_cap_right) * scale - x0;
+}
+
 bool write_font_sheet(const std::string& path, const Bitmap* const* font, int scale) {
     const int SCALE = scale, COLUMNS = 10, CELL_W = 20 * SCALE, CELL_H = 14 * SCALE + 18;
     constexpr int MARGIN = 16;
@@ -115,7 +136,9 @@ bool write_font_sheet(const std::string& path, const Bitmap* const* font, int sc
     int width = 2 * MARGIN + std::max(grid_w, samples_w * SCALE);
     int grid_h = (GLYPH_COUNT / COLUMNS) * CELL_H;
     int samples_h = std::size(SAMPLES) * (14 * SCALE + 8 + 14 * 2 + 4 + 14 + 24);
-    Canvas c(width, 2 * MARGIN + grid_h + 24 + samples_h, PAPER);
+    const bool caps = font == label_font;  // key caps take their labels from the plain font
+    int caps_h = caps ? 25 * 2 + 16 + 25 + 24 : 0;
+    Canvas c(width, 2 * MARGIN + grid_h + 24 + samples_h + caps_h, PAPER);
 
     for (int code = 0; code < GLYPH_COUNT; ++code) {
         int x = MARGIN + (code % COLUMNS) * CELL_W, y = MARGIN + (code / COLUMNS) * CELL_H;
@@ -136,25 +159,43 @@ bool write_font_sheet(const std::string& path, const Bitmap* const* font, int sc
         draw_text(c, font, codes, MARGIN, y, 1);
         y += 14 + 24;
     }
+    for (int scale_of_caps : {2, 1}) {
+        if (!caps) break;
+        int x = MARGIN;
+        for (const char* label : KEY_LABELS) x += draw_key_cap(c, codes_of(label), x, y, scale_of_caps) + 8;
+        y += 25 * scale_of_caps + 16;
+    }
     return write_png_rgb(path, c.width, c.height, c.rgb.data());
 }
 
-// The pictures as the frame shows them, enlarged, then at true size inside a
-// strip of the frame's colours.
+// Outline of the rectangle (x1, y1)-(x2, y2), corners included, in frame pixels.
+void outline(Canvas& c, int x1, int y1, int x2, int y2, int scale, int ox, int oy, Rgb col) {
+    c.fill(ox + x1 * scale, oy + y1 * scale, (x2 - x1 + 1) * scale, scale, col);
+    c.fill(ox + x1 * scale, oy + y2 * scale, (x2 - x1 + 1) * scale, scale, col);
+    c.fill(ox + x1 * scale, oy + y1 * scale, scale, (y2 - y1 + 1) * scale, col);
+    c.fill(ox + x2 * scale, oy + y1 * scale, scale, (y2 - y1 + 1) * scale, col);
+}
+
+// The pictures enlarged, then the whole 320 by 200 frame at twice its size with
+// the pictures where the PC display puts them, the handheld's screen left blank.
 bool write_pictures(const std::string& path, int scale) {
-    const int SCALE = scale, MARGIN = 16;
-    int logo_w = bitmap_width(logo_picture), logo_h = bitmap_height(logo_picture);
+    constexpr int MARGIN = 16, FRAME_SCALE = 2;
+    int logo_w = bitmap_width(logo_picture);
     int key_w = bitmap_width(key_picture), key_h = bitmap_height(key_picture);
-    int width = 2 * MARGIN + logo_w * SCALE + MARGIN + key_w * SCALE;
-    int height = 2 * MARGIN + key_h * SCALE + MARGIN + 60;
-    Canvas c(width, height, FRAME_BLACK);
-    draw(c, logo_picture, MARGIN, MARGIN, SCALE, MAGENTA, nullptr);
-    draw(c, key_picture, 2 * MARGIN + logo_w * SCALE, MARGIN, SCALE, MAGENTA, nullptr);
-    int y = 2 * MARGIN + key_h * SCALE;
-    c.fill(MARGIN + logo_w + 40, y + 20, 120, 40, CYAN);  // a corner of the screen panel
-    draw(c, logo_picture, MARGIN, y, 1, MAGENTA, nullptr);
-    draw(c, key_picture, MARGIN + logo_w + 40 + 128, y + 60 - key_h, 1, MAGENTA, nullptr);
-    (void)logo_h;
+    int width = std::max(3 * MARGIN + (logo_w + key_w) * scale, 2 * MARGIN + 320 * FRAME_SCALE);
+    int frame_y = 2 * MARGIN + key_h * scale;
+    Canvas c(width, frame_y + 200 * FRAME_SCALE + MARGIN, FRAME_BLACK);
+    draw(c, logo_picture, MARGIN, MARGIN, scale, MAGENTA, nullptr);
+    draw(c, key_picture, 2 * MARGIN + logo_w * scale, MARGIN, scale, MAGENTA, nullptr);
+
+    const int s = FRAME_SCALE, ox = MARGIN, oy = frame_y;
+    outline(c, 0, 0, 319, 199, s, ox, oy, Rgb{40, 40, 40});  // the display's edge, for orientation
+    outline(c, 0, 0, 319, 179, s, ox, oy, CYAN);
+    outline(c, 2, 2, 317, 177, s, ox, oy, CYAN);
+    c.fill(ox + 38 * s, oy + 31 * s, 244 * s, 132 * s, CYAN);
+    outline(c, 35, 28, 284, 165, s, ox, oy, CYAN);
+    draw(c, logo_picture, ox + 12 * s, oy + 8 * s, s, MAGENTA, nullptr);
+    draw(c, key_picture, ox + 288 * s, oy + 137 * s, s, MAGENTA, nullptr);
     return write_png_rgb(path, c.width, c.height, c.rgb.data());
 }
 
