@@ -70,6 +70,7 @@ inline DataPicture solid_picture(int16_t w, int16_t h) {
 constexpr int MENU_ROW = 127;           // picture 0
 constexpr int HELP_MENU_HH_ROW = 121;   // picture 1
 constexpr int HELP_SECTION_HH_ROW = 123;  // picture 3
+constexpr int HELP_SECTION_PC_ROW = 124;  // picture 4
 constexpr int SPEED_ROW = 125;          // picture 5
 constexpr int PICTURE_A_ROW = 100;      // picture 7
 constexpr int PICTURE_B_ROW = 110;      // picture 8
@@ -161,12 +162,15 @@ protected:
     }
 
     RunResult run(const std::string& events, std::map<std::string, std::string> env = {},
-                  const char* machine = "handheld") {
+                  const char* machine = "handheld", std::vector<std::string> args = {},
+                  std::string stdin_text = "") {
         std::string err;
         EXPECT_TRUE(write_data_file((dir + "/47demo.dat").c_str(), data, err)) << err;
         write_file(dir + "/events.txt", events);
         RunOptions o;
         o.cwd = dir;
+        o.args = std::move(args);
+        o.stdin_text = std::move(stdin_text);
         o.env = std::move(env);
         o.env.emplace("VIREO_MACHINE", machine);
         o.env.emplace("VIREO_CLOCK", "virtual");
@@ -184,6 +188,14 @@ protected:
     std::string dir;
     DataContents data;
 };
+
+// A print run on the PC: "print" answered with y.
+inline const char* const print_question =
+    "\nThis option creates a raw PCL file named 47DEMO.PCL that is about 1MB."
+    "\nUse a Corvane Plus to print the PCL file."
+    "\n(The Corvane will need to have expanded memory.)"
+    "\nDo you really want a printout of all the pictures?  Y/N";
+inline const char* const farewell = "\n  Thank you for watching\n  the QK Vireo demo.";
 
 // What the program prints when its last wait can never end: the run was still
 // going when the events ran out.

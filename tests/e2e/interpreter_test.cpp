@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/demo_run.h"
+#include "support/pcl_pictures.h"
 
 namespace {
 
@@ -230,6 +231,21 @@ TEST_F(InterpreterRun, HelpAndSpeedInTheMiddleOfAPageStartThePageAgain) {
         // The key that closed the screen is used up: the page starts again.
         EXPECT_TRUE(shot("restarted").shows_row(PICTURE_A_ROW)) << c.key;
     }
+}
+
+TEST_F(InterpreterRun, InPrintModeThePageStartedAgainAfterHelpPrintsTheHelpPicture) {
+    set_script(0, two_pages());
+    RunResult r = run("10 key F2\n20 key F1\n30 key F2\n40 break\n", {}, "pc", {"print"}, "y");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, std::string(print_question) + farewell);
+    std::vector<PrintedPicture> pictures = printed_pictures(read_file(dir + "/47demo.pcl"));
+    // The first marker printed the empty screen of the start; the second is
+    // the same marker after the help picture (the PC's, for a section).
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].caption, "Intro 000");
+    EXPECT_EQ(pictures[0].rows, std::string(3840, '\0'));
+    EXPECT_EQ(pictures[1].caption, "Intro 001");
+    EXPECT_EQ(printed_full_rows(pictures[1]), std::vector<int>{HELP_SECTION_PC_ROW});
 }
 
 TEST_F(InterpreterRun, TwoKeysInOneActionAreTakenAfterTwoActions) {

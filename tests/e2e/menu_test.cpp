@@ -3,7 +3,10 @@
 // the speed scale, and the print run's stepping through the sections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e/demo_run.h"
+#include "support/pcl_pictures.h"
 
 namespace {
 
@@ -222,6 +225,32 @@ TEST_F(MenuRun, TheSpeedScreenClosesByItselfAfter378TicksAndEachKeyRestartsTheWa
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_TRUE(shot("open").shows_row(SPEED_ROW)) << c.last_open;
         EXPECT_TRUE(shot("closed").shows_row(MENU_ROW)) << c.last_open;
+    }
+}
+
+TEST_F(MenuRun, APrintRunPerformsEverySectionOnceInOrderAndThenLeaves) {
+    RunResult r = run("", {}, "pc", {"print"}, "y");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, std::string(print_question) + farewell);
+    // Each section's page marker prints the screen first, captioned with its
+    // section: for the introduction the empty screen of the start, for every
+    // later section the menu it came through, its arrow cleared.
+    std::vector<PrintedPicture> pictures = printed_pictures(read_file(dir + "/47demo.pcl"));
+    std::vector<PrintedPicture> firsts;
+    for (const PrintedPicture& p : pictures)
+        if (p.caption.size() > 4 && p.caption.compare(p.caption.size() - 3, 3, "000") == 0)
+            firsts.push_back(p);
+    const char* const labels[9] = {"Intro", "Sheet", "Link",    "Plan",  "Cards",
+                                   "Note",  "Drive", "Numbers", "Config"};
+    ASSERT_EQ(firsts.size(), 9u);
+    for (int s = 0; s < 9; ++s) {
+        EXPECT_EQ(firsts[s].caption, std::string(labels[s]) + " 000");
+        if (s == 0) {
+            EXPECT_EQ(firsts[s].rows, std::string(3840, '\0'));
+        } else {
+            EXPECT_EQ(printed_full_rows(firsts[s]), std::vector<int>{MENU_ROW}) << s;
+            EXPECT_EQ(std::count(firsts[s].rows.begin(), firsts[s].rows.end(), '\0'), 3840 - 30) << s;
+        }
     }
 }
 

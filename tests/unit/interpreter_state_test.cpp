@@ -7,6 +7,7 @@
 
 #include "print/pcl_print.h"
 #include "support/exit_capture.h"
+#include "support/pcl_pictures.h"
 #include "unit/driver_fixture.h"
 
 namespace {
@@ -142,19 +143,6 @@ TEST_F(PageKeys, TwoWaitingKeysAreTakenAfterTwoActions) {
 
 class PrintStep : public DriverFixture {};
 
-// The pictures of a print file: each 128 rows of 30 bytes after "\e*r1A".
-std::vector<std::string> printed_pictures(const std::string& pcl) {
-    std::vector<std::string> pictures;
-    for (size_t at = pcl.find("\x1b*r1A"); at != std::string::npos; at = pcl.find("\x1b*r1A", at + 1)) {
-        std::string rows;
-        size_t p = at + 5;
-        for (int r = 0; r < 128 && pcl.compare(p, 6, "\x1b*b30W") == 0; ++r, p += 36)
-            rows += pcl.substr(p + 6, 30);
-        pictures.push_back(rows);
-    }
-    return pictures;
-}
-
 TEST_F(PrintStep, PageMarkersAndSnapshotsPrintTheScreenInPrintModeOnly) {
     for (int16_t mode : {1, 0}) {
         start();
@@ -171,7 +159,7 @@ TEST_F(PrintStep, PageMarkersAndSnapshotsPrintTheScreenInPrintModeOnly) {
         std::string pcl = read_file(dir + "/47demo.pcl");
         std::filesystem::current_path(old);
 
-        std::vector<std::string> pictures = printed_pictures(pcl);
+        std::vector<PrintedPicture> pictures = printed_pictures(pcl);
         if (mode == 0) {
             EXPECT_TRUE(pictures.empty());
             continue;
@@ -179,11 +167,11 @@ TEST_F(PrintStep, PageMarkersAndSnapshotsPrintTheScreenInPrintModeOnly) {
         ASSERT_EQ(pictures.size(), 2u);
         // The marker prints the screen as the page before left it (picture 7);
         // the snapshot the cleared screen.
-        EXPECT_EQ(pictures[0].size(), 3840u);
-        EXPECT_EQ(pictures[0].substr(30 * PICTURE_A_ROW, 30), std::string(30, '\xFF'));
-        EXPECT_EQ(std::count(pictures[0].begin(), pictures[0].end(), '\0'), 3840 - 30);
-        EXPECT_EQ(pictures[1], std::string(3840, '\0'));
-        EXPECT_NE(pcl.find("Link 000"), std::string::npos);
+        EXPECT_EQ(pictures[0].caption, "Link 000");
+        EXPECT_EQ(printed_full_rows(pictures[0]), std::vector<int>{PICTURE_A_ROW});
+        EXPECT_EQ(std::count(pictures[0].rows.begin(), pictures[0].rows.end(), '\0'), 3840 - 30);
+        EXPECT_EQ(pictures[1].caption, "Link 001");
+        EXPECT_EQ(pictures[1].rows, std::string(3840, '\0'));
     }
 }
 
