@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The terminal host for real: the probe program and the demonstration run in a
+# tmux pane, keys come from send-keys, and the pane's characters and colours,
+# read back into pixels, are compared with the machine's own shots. At every
+# way out the terminal must be as it was: main screen, cursor shown, cooked
+# mode with its signals.
+# Usage: terminal_tmux.sh OUT-FOLDER    (exit 77: skipped)
+set -u
+out=$(cd "${1:?usage: terminal_tmux.sh OUT-FOLDER}" && pwd)
+for tool in tmux python3 convert; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+[ -x "$out/host_probe" ] || { echo "skipped: no $out/host_probe"; exit 77; }
+
+work=$(mktemp -d /tmp/vireo-terminal.XXXXXX)
+sock="vireo-test-$$"
+failures=0
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null
+  [ "$failures" -eq 0 ] && rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+cd "$work"
+
+# The pane's cells back into pixels: each quarter-block character is two by two
+# pixels in its foreground and background colours. The picture is the
+# width/2 by height/2 cells in the middle of the pane; each pixel is taken to
+# the nearest colour of the shot, and the pixels that differ are counted.
+cat >cells.py <<'EOF'
+import re, subprocess, sys
+capture, shot, cols, rows = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+ppm = subprocess.run(["convert", shot, "ppm:-"], capture_output=True, check=True).stdout
+fields = ppm.split(maxsplit=4)
+w, h, data = int(fields[1]), int(fields[2]), fields[4]
+want = [tuple(data[3 * i:3 * i + 3]) for i in range(w * h)]
+palette = sorted(set(want))
+blocks = " ▘▝▀▖▌▞▛▗▚▐▜▄▙▟█"
+def xterm(n):
+    if n < 16: return (0, 0, 0) if n == 0 else (255, 255, 255)
+    if n < 232:
+        n -= 16; lv = [0, 95, 135, 175, 215, 255]
+        return (lv[n // 36], lv[n // 6 % 6], lv[n % 6])
+    g = 8 + 10 * (n - 232); return (g, g, g)
+def nearest(c):
+    return min(palette, key=lambda p: sum((a - b) ** 2 for a, b in zip(p, c)))
+left, top = (cols - (w + 1) // 2) // 2, (rows - (h + 1) // 2) // 2
+got = [None] * (w * h)
+for r, line in enumerate(open(capture, encoding="utf-8").read().split("\n")):
+    fg, bg, c, i = (255, 255, 255), (0, 0, 0), 0, 0
+    while i < len(line):
+        m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
+        if m:
+            ps = [int(p or 0) for p in m.group(1).split(";")]
+            j = 0
+            while j < len(ps):
+                p = ps[j]
+                if p == 0: fg, bg = (255, 255, 255), (0, 0, 0)
+                elif p in (38, 48):
+                    if ps[j + 1] == 5: col = xterm(ps[j + 2]); j += 2
+                    else: col = tuple(ps[j + 2:j + 5]); j += 4
+                    if p == 38: fg = col
+                    else: bg = col
+                j += 1
+            i += m.end(); continue
+        pattern = blocks.find(line[i]); i += 1
+        for k in range(4):
+            x, y = 2 * (c - left) + (k & 1), 2 * (r - top) + (k >> 1)
+            if 0 <= x < w and 0 <= y < h:
+                got[y * w + x] = fg if pattern > 0 and pattern >> k & 1 else bg
+        c += 1
+print(sum(1 for a, b in zip(got, want) if a is None or nearest(a) != b))
+EOF
+
+# Runs a command in a fresh pane of the given size; afterwards the pane shows
+# its exit code and the terminal's modes.
+start_pane() {  # name, cols, rows, command
+  tmux -L "$sock" new-session -d -s "$1" -x "$2" -y "$3" \
+    "cd '$work' && unset COLORTERM && $4; echo EXIT=\$?; stty -a | tr '\n' ' ' >'$work/$1.stty'; sleep 600"
+}
+wait_for_line() {  # file, line, seconds
+  for _ in $(seq $(( $3 * 20 ))); do grep -qx "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
+  return 1
+}
+wait_for_file() { for _ in $(seq $(( $2 * 20 ))); do [ -s "$1" ] && return 0; sleep 0.05; done; return 1; }
+pane_state() { tmux -L "$sock" display -p -t "$1" 'alternate=#{alternate_on} cursor=#{cursor_flag}'; }
+pane_text() { tmux -L "$sock" capture-pane -p -t "$1"; }
+differing() {  # pane, shot, cols, rows
+  tmux -L "$sock" capture-pane -e -N -p -t "$1" >"$1.cells"
+  python3 cells.py "$1.cells" "$2" "$3" "$4"
+}
+key_words() { grep '^key ' "$1" | cut -d' ' -f2 | tr '\n' ' '; }
+restored() {  # pane: main screen, cursor shown, cooked mode with signals
+  wait_for_file "$work/$1.stty" 10 || { fail "$1: the program did not end"; return; }
+  [ "$(pane_state "$1")" = "alternate=0 cursor=1" ] || fail "$1: terminal left as $(pane_state "$1")"
+  for mode in icanon echo isig icrnl ixon; do
+    grep -q -- " $mode " "$work/$1.stty" || fail "$1: $mode not restored"
+  done
+}
+
+# ---- the PC ----------------------------------------------------------------
+printf '1 shot %s/head.png\n2 key Esc\n' "$work" >head.events
+VIREO_HOST=headless VIREO_CLOCK=virtual VIREO_MACHINE=pc VIREO_INPUT="$work/head.events" \
+  "$out/host_probe" "$work/head.log" >/dev/null
+
+start_pane pc 170 110 "VIREO_HOST=terminal VIREO_MACHINE=pc '$out/host_probe' '$work/pc.log'"
+wait_for_line pc.log ready 10 || fail "the PC probe did not start"
+sleep 0.3
+[ "$(pane_state pc)" = "alternate=1 cursor=0" ] || fail "PC: screen open but $(pane_state pc)"
+pane_text pc | grep -q '▄' || fail "PC: no block characters in the pane"
+d=$(differing pc head.png 170 110)
+[ "$d" = "0" ] || fail "PC: the pane at the start differs from the headless shot in $d pixels"
+
+for k in F1 F4 F8 F10 F12 a A s S 7 '?' Enter Up Down Left Right M-s M-x C-c S-F1 Tab BSpace Home NPage; do
+  tmux -L "$sock" send-keys -t pc "$k"; sleep 0.08
+done
+want="3B00 3E00 4200 4400 8600 1E61 1E41 1F73 1F53 0837 353F 1C0D 4800 5000 4B00 4D00 1F00 2D00 2E03 5400 0F09 0E08 4700 5100 "
+for _ in $(seq 40); do [ "$(key_words pc.log)" = "$want" ] && break; sleep 0.05; done
+[ "$(key_words pc.log)" = "$want" ] || fail "PC key words: got '$(key_words pc.log)', want '$want'"
+# A lone Esc is a key after its short time-out; it ends the probe, so later.
+
+# Space holds Ctrl until it is pressed again, with a line saying so.
+tmux -L "$sock" send-keys -t pc Space; sleep 0.3
+grep -qx 'ctrl 1' pc.log || fail "PC: Space did not hold Ctrl"
+pane_text pc | grep -q 'Paused' || fail "PC: no line telling of the pause"
+tmux -L "$sock" send-keys -t pc Space; sleep 0.3
+grep -qx 'ctrl 0' pc.log || fail "PC: Space again did not let Ctrl go"
+pane_text pc | grep -q 'Paused' && fail "PC: the pause line stayed"
+
+tmux -L "$sock" send-keys -t pc p
+wait_for_line pc.log shot 5 || fail "PC: no shot from the probe"
+sleep 0.3
+d=$(differing pc pc.log.png 170 110)
+[ "$d" = "0" ] || fail "PC: the pane after the keys differs from the machine's shot in $d pixels"
+
+# Too small: a clear line instead of the picture, and the picture again once
+# there is room.
+tmux -L "$sock" resize-window -t pc -x 80 -y 24; sleep 0.5
+pane_text pc | grep -q 'needs 160x100' || fail "PC: no line about the terminal's size at 80x24"
+pane_text pc | grep -q '▄' && fail "PC: a picture in a terminal too small for it"
+tmux -L "$sock" resize-window -t pc -x 170 -y 110; sleep 0.5
+d=$(differing pc pc.log.png 170 110)
+[ "$d" = "0" ] || fail "PC: after the resize the pane differs from the shot in $d pixels"
+
+tmux -L "$sock" send-keys -t pc Escape
+wait_for_line pc.log bye 5 || fail "PC: a lone Esc was not the Esc key"
+restored pc
+pane_text pc | grep -q 'EXIT=0' || fail "PC: the probe did not end with 0"
+
+# ---- the handheld, in 24-bit colour; Ctrl+\ is the interrupt ----------------
+printf '1 shot %s/hhead.png\n2 key Esc\n' "$work" >hhead.events
+VIREO_HOST=headless VIREO_CLOCK=virtual VIREO_MACHINE=handheld VIREO_INPUT="$work/hhead.events" \
+  "$out/host_probe" "$work/hhead.log" >/dev/null
+start_pane hh 130 70 "COLORTERM=truecolor VIREO_HOST=terminal VIREO_MACHINE=handheld '$out/host_probe' '$work/hh.log'"
+wait_for_line hh.log ready 10 || fail "the handheld probe did not start"
+sleep 0.3
+d=$(differing hh hhead.png 130 70)
+[ "$d" = "0" ] || fail "handheld: the pane differs from the headless shot in $d pixels"
+for k in M-1 M-6 M-8 F9 F12 S-F9 S-F12 F1; do tmux -L "$sock" send-keys -t hh "$k"; sleep 0.08; done
+want="A800 BC00 A400 A800 B400 B800 A400 3B00 "
+for _ in $(seq 40); do [ "$(key_words hh.log)" = "$want" ] && break; sleep 0.05; done
+[ "$(key_words hh.log)" = "$want" ] || fail "handheld key words: got '$(key_words hh.log)', want '$want'"
+tmux -L "$sock" send-keys -t hh 'C-\'
+wait_for_line hh.log break 5 || fail "handheld: Ctrl+\\ was not the interrupt"
+restored hh
+pane_text hh | grep -q 'EXIT=3' || fail "handheld: the interrupt did not end the probe with 3"
+
+# ---- the demonstration -------------------------------------------------------
+# Standing still after its first action (Ctrl held from the start), the pane
+# shows what the machine shoots; Ctrl+C ends it with the farewell on the main
+# screen and the terminal restored.
+mkdir demo
+"$out/host_probe" --data demo/47demo.dat || fail "no data file from the probe"
+printf '0 ctrl down\n30 shot %s/demo/paused.png\n' "$work" >demo/events
+start_pane demo 170 110 "cd demo && VIREO_HOST=terminal VIREO_MACHINE=pc VIREO_INPUT='$work/demo/events' '$out/47demo'"
+wait_for_file demo/paused.png 10 || fail "the demonstration did not reach its shot"
+sleep 0.3
+d=$(differing demo demo/paused.png 170 110)
+[ "$d" = "0" ] || fail "demonstration: the pane differs from its shot in $d pixels"
+# Ctrl was held by an input event; Space holds it too, Space again lets it go,
+# and the waiting Ctrl+C is taken.
+tmux -L "$sock" send-keys -t demo C-c Space; sleep 0.2
+tmux -L "$sock" send-keys -t demo Space
+restored demo
+pane_text demo | grep -q 'Thank you for watching' || fail "demonstration: no farewell on the main screen"
+pane_text demo | grep -q 'EXIT=1' || fail "demonstration: exit code not 1"
+
+[ "$failures" -eq 0 ] && echo "terminal host: all checks passed"
+exit $(( failures > 0 ))
