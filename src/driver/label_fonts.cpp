@@ -39,12 +39,15 @@ constexpr int glyph_size(int code) {
     return BITMAP_HEADER_SIZE + GLYPH_HEIGHT * row_bytes(code);
 }
 
-// The glyphs lie back to back in code order.
-constexpr int glyph_offset(int code) {
-    int offset = 0;
-    for (int c = 0; c < code; ++c) offset += glyph_size(c);
-    return offset;
-}
+// The glyphs lie back to back in code order. The offsets are summed once, so
+// that building the fonts stays within every compiler's constant-evaluation limit.
+constexpr std::array<int, GLYPH_COUNT + 1> glyph_offsets = [] {
+    std::array<int, GLYPH_COUNT + 1> offsets{};
+    for (int c = 0; c < GLYPH_COUNT; ++c) offsets[c + 1] = offsets[c] + glyph_size(c);
+    return offsets;
+}();
+
+constexpr int glyph_offset(int code) { return glyph_offsets[code]; }
 
 constexpr int FONT_SIZE = glyph_offset(GLYPH_COUNT);
 
