@@ -1,0 +1,123 @@
+// The PC display's hot paths: expanding a full screen into the library's image
+// record, putting it, reading it back; and the cost of one redraw in the
+// window host (under a display, e.g. xvfb-run) and in the terminal host.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/bitmap.h"
+#include "display/pc_display.h"
+#include "host/host.h"
+#include "host/host_look.h"
+#include "host/terminal_draw.h"
+#include "platform/machine.h"
+#include "platform/machine_internal.h"
+
+namespace {
+
+std::vector<uint8_t> full_screen_bitmap() {
+    std::vector<uint8_t> b(8 + 30 * 128);
+    std::mt19937 rng(1);
+    for (size_t i = 8; i < b.size(); ++i) b[i] = static_cast<uint8_t>(rng());
+    set_bitmap_header(b.data(), 240, 128);
+    return b;
+}
+
+void start_pc() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    MachineSettings s;
+    s.machine = MachineSettings::Kind::pc;
+    s.host = MachineSettings::HostKind::headless;
+    s.clock = MachineSettings::Clock::virtual_clock;
+    machine_start(s);
+    pc_init_display();
+}
+
+void BM_ExpandPixelsFullScreen(benchmark::State& state) {
+    auto b = full_screen_bitmap();
+    std::vector<uint8_t> out(IMAGE_BUFFER_SIZE);
+    for (auto _ : state) {
+        expand_pixels(out.data() + 4, bitmap_data(b.data()), 240, 128, screen_nibbles);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * 30 * 128);
+}
+BENCHMARK(BM_ExpandPixelsFullScreen);
+
+void BM_PutBitmapFullScreen(benchmark::State& state) {
+    start_pc();
+    auto b = full_screen_bitmap();
+    for (auto _ : state) pc_put_bitmap(0, 0, b.data());
+}
+BENCHMARK(BM_PutBitmapFullScreen);
+
+void BM_ReadRegionFullScreen(benchmark::State& state) {
+    start_pc();
+    auto b = full_screen_bitmap();
+    pc_put_bitmap(0, 0, b.data());
+    std::vector<uint8_t> back(b.size());
+    set_bitmap_header(back.data(), 240, 128);
+    for (auto _ : state) {
+        pc_read_region(back.data(), 0, 0, 240, 128);
+        benchmark::DoNotOptimize(back.data());
+    }
+}
+BENCHMARK(BM_ReadRegionFullScreen);
+
+struct NoInput : HostInput {
+    void host_key(uint16_t) override {}
+    void host_ctrl(bool) override {}
+    void host_interrupt() override {}
+};
+
+// One present of the whole CGA screen: palette lookup, texture upload, scaled
+// copy and the swap. Needs a display; skipped without one.
+void BM_WindowRedraw(benchmark::State& state) {
+    start_pc();
+    if (!window_host_available()) {
+        state.SkipWithError("no display for a window (run under xvfb-run)");
+        return;
+    }
+    std::unique_ptr<Host> host = make_window_host();
+    HostFrame f = machine_frame();
+    if (!host || !host->open_screen(f)) {
+        state.SkipWithError("the window could not be opened");
+        return;
+    }
+    NoInput input;
+    for (auto _ : state) {
+        host->present(f);
+        host->poll(input);
+    }
+    host->shutdown();
+}
+BENCHMARK(BM_WindowRedraw)->Unit(benchmark::kMicrosecond);
+
+// The terminal's redraw: the frame into cells, then the output for what
+// changed, all of it (range 1) or one cell (range 0).
+void BM_TerminalRedraw(benchmark::State& state) {
+    start_pc();
+    HostFrame f = machine_frame();
+    TermPicture shown, next;
+    term_picture(f, host_look(f), shown);
+    bool all = state.range(0) != 0;
+    std::string out;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        cga_pixels[33 * 320 + 40] ^= 1;  // one pixel changes each time
+        term_picture(f, host_look(f), next);
+        out.clear();
+        term_diff(all ? TermPicture{} : shown, next, 1, 1, host_look(f), TermColours::palette256, out);
+        bytes += out.size();
+        std::swap(shown, next);
+    }
+    state.counters["bytes_per_redraw"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TerminalRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
