@@ -15,7 +15,7 @@ int distance(const uint8_t a[3], const uint8_t b[3]) {
 
 TermCell make_cell(const uint8_t px[4], const uint8_t (*look)[3]) {
     // The most common value is the background, the next the foreground.
-    int count[256] = {};
+    int count[4] = {};
     for (int i = 0; i < 4; ++i) ++count[px[i]];
     uint8_t bg = px[0], fg = px[0];
     for (int i = 0; i < 4; ++i)
@@ -34,15 +34,14 @@ TermCell make_cell(const uint8_t px[4], const uint8_t (*look)[3]) {
     return c;
 }
 
-void append_colour(std::string& out, bool background, int value, const uint8_t (*look)[3],
-                   TermColours colours) {
+// The parameters that select a colour, for the foreground or the background.
+std::string colour_code(bool background, const uint8_t rgb[3], TermColours colours) {
     char text[32];
-    const uint8_t* rgb = look[value];
     if (colours == TermColours::truecolor)
         std::snprintf(text, sizeof text, "%d;2;%d;%d;%d", background ? 48 : 38, rgb[0], rgb[1], rgb[2]);
     else
         std::snprintf(text, sizeof text, "%d;5;%d", background ? 48 : 38, term_colour256(rgb));
-    out += text;
+    return text;
 }
 
 }  // namespace
@@ -71,6 +70,12 @@ void term_picture(const HostFrame& f, const uint8_t (*look)[3], TermPicture& out
 void term_diff(const TermPicture& shown, const TermPicture& next, int left, int top,
                const uint8_t (*look)[3], TermColours colours, std::string& out) {
     bool all = shown.cols != next.cols || shown.rows != next.rows;
+    // Made when first needed: an LCD's look has two colours only.
+    std::string fg_code[4], bg_code[4];
+    auto code = [&](std::string* codes, bool background, int v) -> const std::string& {
+        if (codes[v].empty()) codes[v] = colour_code(background, look[v], colours);
+        return codes[v];
+    };
     int fg = -1, bg = -1;              // the colours in force, unknown at first
     int cursor_r = -1, cursor_c = -1;  // where the next character lands
     char text[32];
@@ -87,9 +92,9 @@ void term_diff(const TermPicture& shown, const TermPicture& next, int left, int 
             int want_fg = cell.pattern == 0 ? fg : cell.fg;
             if (want_fg != fg || cell.bg != bg) {
                 out += "\x1b[";
-                if (want_fg != fg) append_colour(out, false, want_fg, look, colours);
+                if (want_fg != fg) out += code(fg_code, false, want_fg);
                 if (want_fg != fg && cell.bg != bg) out += ';';
-                if (cell.bg != bg) append_colour(out, true, cell.bg, look, colours);
+                if (cell.bg != bg) out += code(bg_code, true, cell.bg);
                 out += 'm';
                 fg = want_fg;
                 bg = cell.bg;
