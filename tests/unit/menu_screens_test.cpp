@@ -106,12 +106,17 @@ TEST_F(OptionScreens, TheHelpPictureDependsOnTheCallerAndTheMachine) {
     } cases[] = {{K::handheld, 1, 3}, {K::handheld, 0, 1}, {K::handheld, 2, 1},
                  {K::pc, 1, 4},       {K::pc, 0, 2},       {K::pc, -1, 2}};
     for (const auto& c : cases) {
-        start("5 shot " + dir + "/help.png\n6 key Esc\n", c.kind);
-        show_help(c.from_section);
-        EXPECT_EQ(pool_cursor, bitmap_pool);
-        EXPECT_FALSE(key_waiting());  // the key is used up
-        for (int n = 1; n <= 4; ++n)
-            EXPECT_EQ(row_dark(120 + n), n == c.picture) << c.from_section << " " << n;
+        // In a child: the PC's image buffer lives for the whole process, and a
+        // second start in this one would leave the first behind.
+        ExitResult r = run_to_exit([&] {
+            start("6 key Esc\n", c.kind);
+            show_help(c.from_section);
+            std::printf("pool %d key %d rows", static_cast<int>(pool_cursor - bitmap_pool),
+                        key_waiting());
+            for (int n = 1; n <= 4; ++n)
+                if (row_dark(120 + n)) std::printf(" %d", n);
+        });
+        EXPECT_EQ(r.out, "pool 0 key 0 rows " + std::to_string(c.picture)) << c.from_section;
     }
 }
 
