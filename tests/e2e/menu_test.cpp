@@ -85,29 +85,40 @@ TEST_F(MenuRun, TheTimeOutStartsTheIntroductionAndOnTheHandheldFirstPowersOff) {
     // 31 cycles with three hints: 31 x 15 + 3 x 29 = 552 ticks, from tick 1.
     // Any event wakes a sleeping handheld, so each case has its own shots.
     const struct {
+        const char* what;
+        const char* machine;
         const char* status;
-        int blank_tick;  // a shot that must show the blank screen, or 0
-        int intro_tick;  // the first shot that shows the introduction again
+        const char* key;  // an event during the last cycle, or ""
+        int blank_tick;   // a shot that must show the blank screen, or 0
+        int next_tick;    // the first shot that shows the next section
+        int next_section;
     } cases[] = {
-        // The status bit set: no power-off; the introduction's picture comes
-        // with its second action, a tick after the menu returns.
-        {"0x10", 0, 555},
+        // The status bit set, or the PC: no power-off; the introduction's
+        // picture comes with its second action, a tick after the menu returns.
+        {"bit set", "handheld", "0x10", "", 0, 555, 0},
+        {"pc", "pc", "0", "", 0, 555, 0},
         // Bit 4 clear (the others set): the screen is blanked and the machine
         // sleeps until the next event, a shot at tick 600, which only wakes it.
-        {"0xEF", 600, 602},
+        {"bit clear", "handheld", "0xEF", "", 600, 602, 0},
+        // A key in the last cycle ends it early but not the time-out: the
+        // introduction starts and takes the key after its first action.
+        {"key in the last cycle", "handheld", "0x10", "545 key c\n", 0, 547, 2},
     };
     for (const auto& c : cases) {
-        std::string events = shot_at(553, "menu");
+        std::string events = c.key;
+        if (!*c.key) events += shot_at(553, "menu");
         if (c.blank_tick) events += shot_at(c.blank_tick, "blank");
-        events += shot_at(c.intro_tick, "intro") + "800 break\n";
-        RunResult r = run_menu(events, {{"VIREO_STATUS_PORT", c.status}});
-        EXPECT_EQ(r.exit_code, 1) << c.status;
-        EXPECT_EQ(r.out, "") << c.status;
-        EXPECT_TRUE(shot("menu").shows_row(MENU_ROW)) << c.status;
-        if (c.blank_tick) {
-            EXPECT_EQ(shot("blank").dark_count(), 0) << c.status;
+        events += shot_at(c.next_tick, "next") + "800 break\n";
+        RunResult r = run("1 key Esc\n" + events, {{"VIREO_STATUS_PORT", c.status}}, c.machine);
+        EXPECT_EQ(r.exit_code, 1) << c.what;
+        EXPECT_FALSE(ran_out_of_events(r)) << c.what;
+        if (!*c.key) {
+            EXPECT_TRUE(shot("menu").shows_row(MENU_ROW)) << c.what;
         }
-        EXPECT_TRUE(shot("intro").shows_row(section_row(0))) << c.status;
+        if (c.blank_tick) {
+            EXPECT_EQ(shot("blank").dark_count(), 0) << c.what;
+        }
+        EXPECT_TRUE(shot("next").shows_row(section_row(c.next_section))) << c.what;
     }
 }
 
