@@ -56,5 +56,7 @@ Bitmap* slot_bitmap(uint8_t s, uint8_t max_slot = 30);
 void check_slot(uint8_t s, uint8_t max_slot = 30);
 
 // The interpreter's way of ending on a bad script: the display shut down, two
-// lines in the interpreter's style, exit code 1.
+// lines in the interpreter's style, exit code 1. The first line is always
+// "\nMAIN: Program exit"; format gives the second, with or without its own
+// leading newline.
 [[noreturn]] void script_fault(const char* format, ...);
