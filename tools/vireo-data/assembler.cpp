@@ -27,6 +27,7 @@ struct Statement {
     std::vector<uint8_t> raw;
     Target back, forward;
     size_t pos = 0, size = 0;
+    bool fixed = false;  // a pad of a given size
 };
 
 class Assembler {
@@ -77,7 +78,16 @@ private:
 
     bool parse_pad(const std::vector<Token>& rest, Statement& st) {
         st.kind = Statement::Kind::pad;
-        if (!rest.empty()) return fail(st.line, "pad takes no operands"), false;
+        if (rest.empty()) return true;  // the rest of the script
+        if (rest.size() > 1 || rest[0].kind != Token::Kind::number || !rest[0].key.empty() || rest[0].value < 0 ||
+            rest[0].value > 65535)
+            return fail(st.line, "pad takes nothing (the bytes left over) or a number of bytes"), false;
+        std::vector<uint8_t> fill;
+        std::string err;
+        if (!pad_script(fill, static_cast<size_t>(rest[0].value), err))
+            return fail(st.line, strf("pad %ld: padding of 1, 2 or 5 bytes cannot be made of whole actions", rest[0].value)), false;
+        st.size = static_cast<size_t>(rest[0].value);
+        st.fixed = true;
         return true;
     }
 
@@ -202,8 +212,8 @@ private:
         const Statement* pad = nullptr;
         for (const Statement& st : stmts_) {
             if (st.kind == Statement::Kind::bytes) others += st.raw.size();
-            else if (st.kind != Statement::Kind::pad) others += st.size;
-            else if (pad) return fail(st.line, strf("a second pad; the one on line %d already fills the script", pad->line)), false;
+            else if (st.kind != Statement::Kind::pad || st.fixed) others += st.size;
+            else if (pad) return fail(st.line, strf("a second pad without a size; the one on line %d already takes the bytes left over (give this one a size: pad N)", pad->line)), false;
             else pad = &st;
         }
         size_t pad_size = 0;
@@ -233,7 +243,7 @@ private:
         size_t pos = 0;
         for (Statement& st : stmts_) {
             st.pos = pos;
-            if (st.kind == Statement::Kind::pad) st.size = pad_size;
+            if (st.kind == Statement::Kind::pad && !st.fixed) st.size = pad_size;
             if (st.kind == Statement::Kind::bytes) st.size = st.raw.size();
             pos += st.size;
         }

@@ -12,6 +12,9 @@
 //   pad                        as many bytes of actions that change nothing
 //                              as bring the script to its directory size
 //                              (once, anywhere; at the end is usual)
+//   pad 120                    120 bytes of them, here: each action of padding
+//                              takes up to a timer tick, so pads spread over
+//                              the pages spread the time they take
 //   bytes 3F 0B 7F             bytes as they stand, in hexadecimal
 //
 // Pictures and text screens are named as in the content folder, or numbered.

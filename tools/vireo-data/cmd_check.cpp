@@ -45,17 +45,20 @@ bool read_items(const std::string& path, DataItems& items) {
 std::string script_summary(const std::vector<uint8_t>& s, int n) {
     if (s.size() != script_sizes[n]) return "cut short by the file's end";
     if (is_padding_script(s, n)) return "padding only (filler)";
-    int pages = 0, actions = 0;
-    size_t pos = 0;
+    int pages = 0, actions = 0, padding = 0;
+    size_t pos = 0, padding_bytes = 0;
     while (pos < s.size()) {
         Action a;
         if (decode_action(s.data(), s.size(), pos, a) != DecodeStatus::ok)
             return strf("%d pages, %d actions, then no action at offset %zu", pages, actions, pos);
         actions++;
         if (a.info->token == ACT_PAGE) pages++;
+        if (is_padding_action(a)) padding++, padding_bytes += a.length;
         pos += a.length;
     }
-    return strf("%d page%s, %d actions", pages, pages == 1 ? "" : "s", actions);
+    // Each action takes up to one timer tick (18.2 a second).
+    return strf("%d page%s, %d actions, %d of them padding (%zu bytes, up to %.1f s)", pages, pages == 1 ? "" : "s",
+                actions, padding, padding_bytes, padding * 65536.0 / 1193182.0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "disassembler.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -20,6 +21,7 @@ struct Segment {
     Action action;
     std::string why;   // for raw bytes: why they are not an action
     bool is_pad = false;
+    bool pad_sized = false;  // written with its size
 };
 
 // What keeps a decoded action from being written by name.
@@ -62,61 +64,75 @@ std::vector<Segment> segments(const uint8_t* s, size_t n) {
     return out;
 }
 
-bool is_padding_action(const Segment& seg) {
-    if (!seg.is_action) return false;
-    const Action& a = seg.action;
-    auto zeros = [&a] {
-        for (uint16_t v : a.values)
-            if (v) return false;
-        return true;
-    };
-    switch (a.info->token) {
-    case ACT_TEXT_NEXT:
-    case ACT_PAUSE:
-    case ACT_BLINK_RECT: return zeros();
-    case ACT_SNAPSHOT: return true;
-    default: return false;
-    }
-}
+bool is_padding_action(const Segment& seg) { return seg.is_action && is_padding_action(seg.action); }
 
-// Marks the longest run of two or more actions that is exactly what 'pad'
-// makes for its length. The padding is built of blocks of one kind of action
-// (at most four kinds in a row), so a run is looked for between the places
-// where the kind changes.
-void find_pad(std::vector<Segment>& segs, const uint8_t* s) {
-    size_t best_first = 0, best_last = 0, best_len = 0;
-    for (size_t i = 0; i < segs.size();) {
+// The longest run of two or more padding actions within segments [from, to)
+// that is exactly what a pad of its length makes; false when there is none.
+// The padding is built of blocks of one kind of action (at most four kinds
+// in a row), so runs are only tried between the places where the kind changes.
+bool longest_pad(const std::vector<Segment>& segs, size_t from, size_t to, const uint8_t* s, size_t& first,
+                 size_t& last) {
+    size_t best = 0;
+    for (size_t i = from; i < to;) {
         if (!is_padding_action(segs[i])) {
             i++;
             continue;
         }
         size_t end = i;
-        while (end < segs.size() && is_padding_action(segs[end])) end++;
+        while (end < to && is_padding_action(segs[end])) end++;
         std::vector<size_t> cuts = {i};
         for (size_t k = i + 1; k < end; k++)
             if (segs[k].action.info != segs[k - 1].action.info) cuts.push_back(k);
         cuts.push_back(end);
         for (size_t a = 0; a + 1 < cuts.size(); a++)
             for (size_t b = a + 1; b < cuts.size() && b <= a + 4; b++) {
-                size_t first = cuts[a], last = cuts[b];  // segments [first, last)
-                if (last - first < 2) continue;
-                size_t from = segs[first].pos, len = segs[last - 1].pos + segs[last - 1].length - from;
-                if (len < best_len) continue;
+                if (cuts[b] - cuts[a] < 2) continue;
+                const size_t at = segs[cuts[a]].pos;
+                const size_t len = segs[cuts[b] - 1].pos + segs[cuts[b] - 1].length - at;
+                if (len <= best) continue;
                 std::vector<uint8_t> fill;
                 std::string err;
-                if (!pad_script(fill, len, err)) continue;
-                if (std::equal(fill.begin(), fill.end(), s + from))
-                    best_first = first, best_last = last, best_len = len;
+                if (pad_script(fill, len, err) && std::equal(fill.begin(), fill.end(), s + at))
+                    best = len, first = cuts[a], last = cuts[b];
             }
         i = end;
     }
-    if (best_len == 0) return;
-    Segment pad;
-    pad.pos = segs[best_first].pos;
-    pad.length = best_len;
-    pad.is_pad = true;
-    segs.erase(segs.begin() + best_first, segs.begin() + best_last);
-    segs.insert(segs.begin() + best_first, pad);
+    return best > 0;
+}
+
+// Replaces every run of padding that a pad makes by a pad segment: the
+// longest becomes the pad that takes the bytes left over, the others get
+// their size.
+void find_pads(std::vector<Segment>& segs, const uint8_t* s) {
+    std::vector<std::pair<size_t, size_t>> todo = {{0, segs.size()}}, found;
+    while (!todo.empty()) {
+        auto [from, to] = todo.back();
+        todo.pop_back();
+        size_t first = 0, last = 0;
+        if (!longest_pad(segs, from, to, s, first, last)) continue;
+        found.emplace_back(first, last);
+        todo.emplace_back(from, first);
+        todo.emplace_back(last, to);
+    }
+    std::sort(found.begin(), found.end());
+    size_t longest = 0, longest_len = 0;
+    std::vector<Segment> out;
+    size_t next = 0;
+    for (auto [first, last] : found) {
+        out.insert(out.end(), segs.begin() + next, segs.begin() + first);
+        Segment pad;
+        pad.pos = segs[first].pos;
+        pad.length = segs[last - 1].pos + segs[last - 1].length - pad.pos;
+        pad.is_pad = true;
+        if (pad.length > longest_len) longest_len = pad.length, longest = out.size();
+        out.push_back(pad);
+        next = last;
+    }
+    out.insert(out.end(), segs.begin() + next, segs.end());
+    for (Segment& seg : out)
+        if (seg.is_pad) seg.pad_sized = true;
+    if (longest_len) out[longest].pad_sized = false;
+    segs = std::move(out);
 }
 
 class Writer {
@@ -136,7 +152,7 @@ public:
                 if (labels_.count(seg.pos)) out += labels_[seg.pos] + ":\n";
                 out += page_line(seg) + "\n";
             } else if (seg.is_pad) {
-                out += "pad\n";
+                out += seg.pad_sized ? strf("pad %zu\n", seg.length) : "pad\n";
             } else if (seg.is_action) {
                 out += action_line(seg.action) + "\n";
             } else {
@@ -237,6 +253,6 @@ private:
 std::string disassemble_script(const uint8_t* s, size_t n, const ItemNames& names,
                                const std::string& title) {
     std::vector<Segment> segs = segments(s, n);
-    find_pad(segs, s);
+    find_pads(segs, s);
     return Writer(segs, n, names).run(title, s);
 }

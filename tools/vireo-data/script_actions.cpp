@@ -100,6 +100,19 @@ std::string decode_problem(DecodeStatus st, const uint8_t* s, size_t n, size_t p
     return "";
 }
 
+bool is_padding_action(const Action& a) {
+    if (!a.info) return false;
+    bool zeros = a.text.empty();
+    for (uint16_t v : a.values) zeros = zeros && v == 0;
+    switch (a.info->token) {
+    case ACT_TEXT_NEXT:
+    case ACT_PAUSE:
+    case ACT_BLINK_RECT: return zeros;
+    case ACT_SNAPSHOT: return true;
+    default: return false;
+    }
+}
+
 void encode_action(const Action& a, std::vector<uint8_t>& out) {
     out.push_back(ACTION_START);
     out.push_back(a.info->token);
