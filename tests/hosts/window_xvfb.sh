@@ -27,6 +27,10 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "skipped: Xvfb did not start"; cat "$work/xvfb.err"; exit 77; }
 export DISPLAY=":$(cat "$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# In a sanitizer build: the GL driver and D-Bus that SDL loads keep some memory
+# to the end, unloaded before the leak check can name them; the other checks
+# stay on.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # WM_DELETE_WINDOW, as a window manager sends it when the viewer closes a
 # window; built here when a C compiler and Xlib's header are at hand.
