@@ -85,9 +85,25 @@ wait_for_line() {  # file, line, seconds
 wait_for_file() { for _ in $(seq $(( $2 * 20 ))); do [ -s "$1" ] && return 0; sleep 0.05; done; return 1; }
 pane_state() { tmux -L "$sock" display -p -t "$1" 'alternate=#{alternate_on} cursor=#{cursor_flag}'; }
 pane_text() { tmux -L "$sock" capture-pane -p -t "$1"; }
+pane_shows() {  # pane, text, [no]: true once the pane shows the text (or, with no, does not)
+  for _ in $(seq 40); do
+    if pane_text "$1" | grep -q -- "$2"; then [ "${3:-}" != no ] && return 0
+    else [ "${3:-}" = no ] && return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+# The pixels in which the pane differs from a shot, once it has had up to three
+# seconds to show it.
 differing() {  # pane, shot, cols, rows
-  tmux -L "$sock" capture-pane -e -N -p -t "$1" >"$1.cells"
-  python3 cells.py "$1.cells" "$2" "$3" "$4"
+  local d=
+  for _ in $(seq 20); do
+    tmux -L "$sock" capture-pane -e -N -p -t "$1" >"$1.cells"
+    d=$(python3 cells.py "$1.cells" "$2" "$3" "$4")
+    [ "$d" = 0 ] && break
+    sleep 0.15
+  done
+  echo "$d"
 }
 key_words() { grep '^key ' "$1" | cut -d' ' -f2 | tr '\n' ' '; }
 restored() {  # pane: main screen, cursor shown, cooked mode with signals
@@ -120,12 +136,12 @@ for _ in $(seq 40); do [ "$(key_words pc.log)" = "$want" ] && break; sleep 0.05;
 # A lone Esc is a key after its short time-out; it ends the probe, so later.
 
 # Space holds Ctrl until it is pressed again, with a line saying so.
-tmux -L "$sock" send-keys -t pc Space; sleep 0.3
-grep -qx 'ctrl 1' pc.log || fail "PC: Space did not hold Ctrl"
-pane_text pc | grep -q 'Paused' || fail "PC: no line telling of the pause"
-tmux -L "$sock" send-keys -t pc Space; sleep 0.3
-grep -qx 'ctrl 0' pc.log || fail "PC: Space again did not let Ctrl go"
-pane_text pc | grep -q 'Paused' && fail "PC: the pause line stayed"
+tmux -L "$sock" send-keys -t pc Space
+wait_for_line pc.log 'ctrl 1' 5 || fail "PC: Space did not hold Ctrl"
+pane_shows pc 'Paused' || fail "PC: no line telling of the pause"
+tmux -L "$sock" send-keys -t pc Space
+wait_for_line pc.log 'ctrl 0' 5 || fail "PC: Space again did not let Ctrl go"
+pane_shows pc 'Paused' no || fail "PC: the pause line stayed"
 
 tmux -L "$sock" send-keys -t pc p
 wait_for_line pc.log shot 5 || fail "PC: no shot from the probe"
@@ -135,10 +151,10 @@ d=$(differing pc pc.log.png 170 110)
 
 # Too small: a clear line instead of the picture, and the picture again once
 # there is room.
-tmux -L "$sock" resize-window -t pc -x 80 -y 24; sleep 0.5
-pane_text pc | grep -q 'needs 160x100' || fail "PC: no line about the terminal's size at 80x24"
+tmux -L "$sock" resize-window -t pc -x 80 -y 24
+pane_shows pc 'needs 160x100' || fail "PC: no line about the terminal's size at 80x24"
 pane_text pc | grep -q '▄' && fail "PC: a picture in a terminal too small for it"
-tmux -L "$sock" resize-window -t pc -x 170 -y 110; sleep 0.5
+tmux -L "$sock" resize-window -t pc -x 170 -y 110
 d=$(differing pc pc.log.png 170 110)
 [ "$d" = "0" ] || fail "PC: after the resize the pane differs from the shot in $d pixels"
 

@@ -74,6 +74,22 @@ same_pixels() {  # a, b: the number of pixels that differ, to stdout
 }
 # Dark and light only, for the LCD, whose window colours are those of the glass.
 two_tone() { convert "$1" -colorspace gray -threshold 50% "$2"; }
+# The pixels in which the window differs from a shot, once it has had up to
+# three seconds to show it.
+window_differs() {  # window, width, height, shot, name, [two-tone]
+  local d=
+  for _ in $(seq 20); do
+    window_shot "$1" "$2" "$3" "$5.png"
+    if [ "${6:-}" = two-tone ]; then
+      two_tone "$5.png" "$5.2.png"; two_tone "$4" "$5.want.png"; d=$(same_pixels "$5.2.png" "$5.want.png")
+    else
+      d=$(same_pixels "$5.png" "$4")
+    fi
+    [ "$d" = 0 ] && break
+    sleep 0.15
+  done
+  echo "$d"
+}
 key_words() { grep '^key ' "$1" | cut -d' ' -f2 | tr '\n' ' '; }
 
 # ---- the PC --------------------------------------------------------------
@@ -93,9 +109,7 @@ if [ -z "$win" ]; then
   fail "no window for the PC"
 else
   [ "$(window_size "$win")" = "960x720" ] || fail "PC window is $(window_size "$win"), not 960x720 (320x200 at 3, pixels 1.2 times as tall)"
-  sleep 0.3
-  window_shot "$win" 320 200 start.png
-  d=$(same_pixels start.png head.png)
+  d=$(window_differs "$win" 320 200 head.png start)
   [ "$d" = "0" ] || fail "the window at the start differs from the headless shot in $d pixels"
 
   xdotool windowfocus --sync "$win" 2>/dev/null
@@ -112,15 +126,17 @@ else
   # After the marks the keys drew: the window shows what the machine shoots.
   xdotool key p
   wait_for_line pc.log shot 5 || fail "no shot from the probe"
-  sleep 0.3
-  window_shot "$win" 320 200 marks.png
-  d=$(same_pixels marks.png pc.log.png)
+  d=$(window_differs "$win" 320 200 pc.log.png marks)
   [ "$d" = "0" ] || fail "the window after the keys differs from the machine's shot in $d pixels"
 
   # Resized, it keeps a whole factor and is drawn again.
-  xdotool windowsize "$win" 700 400; sleep 0.5
-  import -window "$win" resized.png
-  d=$(convert resized.png -crop 320x240+190+80 +repage -sample 320x200\! png:- | compare -metric AE - pc.log.png null: 2>&1 | cut -d' ' -f1)
+  xdotool windowsize "$win" 700 400
+  for _ in $(seq 20); do
+    sleep 0.15
+    import -window "$win" resized.png
+    d=$(convert resized.png -crop 320x240+190+80 +repage -sample 320x200\! png:- | compare -metric AE - pc.log.png null: 2>&1 | cut -d' ' -f1)
+    [ "$d" = 0 ] && break
+  done
   [ "$d" = "0" ] || fail "the window at 700x400 does not show the screen at scale 1 in its middle ($d pixels differ)"
 
   # Closing the window is the interrupt signal.
@@ -150,11 +166,7 @@ else
   wait_for_line hh.log shot 5 || fail "no shot from the handheld probe"
   want="A800 BC00 A400 A800 B400 B800 A400 3B00 1970 "
   [ "$(key_words hh.log)" = "$want" ] || fail "handheld key words: got '$(key_words hh.log)', want '$want'"
-  sleep 0.3
-  window_shot "$win" 240 128 hh.png
-  two_tone hh.png hh2.png
-  two_tone hh.log.png shot2.png
-  d=$(same_pixels hh2.png shot2.png)
+  d=$(window_differs "$win" 240 128 hh.log.png hh two-tone)
   [ "$d" = "0" ] || fail "the handheld window differs from the machine's shot in $d pixels"
   xdotool key Escape
   wait "$probe" || fail "the handheld probe did not end with Esc"
@@ -181,9 +193,7 @@ if [ -z "$win" ]; then
   fail "no window for the demonstration"
 else
   for _ in $(seq 100); do [ -f demo-window/paused.png ] && break; sleep 0.05; done
-  sleep 0.3
-  window_shot "$win" 320 200 demo-window/window.png
-  d=$(same_pixels demo-window/window.png demo-window/paused.png)
+  d=$(window_differs "$win" 320 200 demo-window/paused.png demo-window/window)
   [ "$d" = "0" ] || fail "the paused demonstration's window differs from its shot in $d pixels"
   d=$(same_pixels demo-window/window.png demo-headless/paused.png)
   [ "$d" = "0" ] || fail "the paused demonstration's window differs from the headless shot in $d pixels"
