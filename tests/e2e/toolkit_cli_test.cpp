@@ -1,0 +1,208 @@
+// The data toolkit as a user runs it: the build of content/, the round trip
+// through export, the refusals of broken sources, and the program running on
+// the file the toolkit built.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "platform/png_file.h"
+#include "support/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kContent = std::string(VIREO_SOURCE_DIR) + "/content";
+
+class ToolkitCli : public ::testing::Test {
+protected:
+    void SetUp() override { dir = make_temp_dir("vireo-toolkit"); }
+    void TearDown() override { remove_tree(dir); }
+
+    RunResult kit(std::vector<std::string> args) {
+        RunOptions o;
+        o.args = std::move(args);
+        o.cwd = dir;
+        return run_program(out_dir() + "/vireo-data", o);
+    }
+    std::string dir;
+};
+
+TEST_F(ToolkitCli, BuildsTheContentTheSameWayEveryTime) {
+    ASSERT_EQ(kit({"build", kContent, "-o", "a.dat"}).exit_code, 0);
+    ASSERT_EQ(kit({"build", kContent, "-o", "b.dat"}).exit_code, 0);
+    const std::string a = read_file(dir + "/a.dat");
+    EXPECT_EQ(a.size(), 146611u);
+    EXPECT_TRUE(a == read_file(dir + "/b.dat"));
+    EXPECT_TRUE(a == read_file(out_dir() + "/47demo.dat")) << "the project's build makes the same file";
+    RunResult c = kit({"check", "a.dat"});
+    EXPECT_EQ(c.exit_code, 0) << c.err;
+    EXPECT_EQ(c.out, "a.dat: no problems\n");
+}
+
+TEST_F(ToolkitCli, ExportAndDisassemblyBuildBackToTheSameFile) {
+    ASSERT_EQ(kit({"build", kContent, "-o", "a.dat"}).exit_code, 0);
+    RunResult e = kit({"export", "a.dat", "parts", "--names", kContent});
+    ASSERT_EQ(e.exit_code, 0) << e.err;
+    EXPECT_NE(e.out.find("parts builds back to the same 146611 bytes"), std::string::npos) << e.out;
+    EXPECT_TRUE(file_exists(dir + "/parts/pictures/000-menu.png"));
+    EXPECT_TRUE(file_exists(dir + "/parts/screens/006-sheet-grid.txt"));
+    RunResult b = kit({"build", "parts", "-o", "again.dat"});
+    ASSERT_EQ(b.exit_code, 0) << b.err;
+    EXPECT_TRUE(read_file(dir + "/again.dat") == read_file(dir + "/a.dat"));
+    // The disassembly on its own is the same text as the exported script.
+    RunResult d = kit({"disasm", "a.dat", "1", "--names", kContent});
+    ASSERT_EQ(d.exit_code, 0) << d.err;
+    EXPECT_EQ(d.out, read_file(dir + "/parts/scripts/1-sheet.script"));
+}
+
+TEST_F(ToolkitCli, EveryCommandExplainsItself) {
+    for (const char* cmd : {"build", "check", "list", "export", "disasm"}) {
+        RunResult r = kit({cmd, "--help"});
+        EXPECT_EQ(r.exit_code, 0) << cmd;
+        EXPECT_EQ(r.out.rfind(std::string("usage: vireo-data ") + cmd, 0), 0u) << r.out;
+    }
+    EXPECT_EQ(kit({"--help"}).exit_code, 0);
+    RunResult r = kit({"frobnicate"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("unknown command 'frobnicate'"), std::string::npos);
+    EXPECT_EQ(kit({"check"}).exit_code, 2);
+    EXPECT_EQ(kit({"build", "-x"}).exit_code, 2);
+}
+
+TEST_F(ToolkitCli, ListsAndChecksADamagedFileWithoutStopping) {
+    ASSERT_EQ(kit({"build", kContent, "-o", "a.dat"}).exit_code, 0);
+    std::string f = read_file(dir + "/a.dat");
+    f[4] = '\x01';  // picture 0's block length
+    f.resize(146000);
+    write_file(dir + "/bad.dat", f);
+    RunResult c = kit({"check", "bad.dat"});
+    EXPECT_EQ(c.exit_code, 1);
+    for (const char* m : {"error: picture 0:", "error: script 8 (config): the file ends after", "the file is 146000 bytes"})
+        EXPECT_NE(c.err.find(m), std::string::npos) << m << "\n" << c.err;
+    RunResult l = kit({"list", "bad.dat"});
+    EXPECT_EQ(l.exit_code, 0);
+    EXPECT_NE(l.out.find("damaged"), std::string::npos);
+    EXPECT_NE(l.out.find("cut short by the file's end"), std::string::npos);
+}
+
+// A small content folder, broken in one way per case.
+struct BrokenSource {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* message;
+};
+
+void minimal_content(const std::string& root) {
+    fs::create_directories(root + "/pictures");
+    fs::create_directories(root + "/scripts");
+    write_file(root + "/pictures/006-hint.draw", "size 100 20\nrect 0 0 100 20\n");
+    write_file(root + "/pictures/020-box.pbm", "P1 120 20\n" + std::string(2400, '0') + "\n");
+    write_file(root + "/scripts/1-sheet.script", "page\nload_show 1 box\nnext: page\npad\n");
+}
+
+class ToolkitRefuses : public ToolkitCli, public ::testing::WithParamInterface<BrokenSource> {};
+
+TEST_P(ToolkitRefuses, AndLeavesTheOldFileAlone) {
+    const std::string root = dir + "/c";
+    minimal_content(root);
+    GetParam().make(root);
+    write_file(dir + "/47demo.dat", "the old file");
+    RunResult r = kit({"build", root});
+    EXPECT_EQ(r.exit_code, 1) << GetParam().what;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << GetParam().what << "\n" << r.err;
+    EXPECT_NE(r.err.find("47demo.dat was not written"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir + "/47demo.dat"), "the old file");
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+        EXPECT_TRUE(e.path().filename() == "47demo.dat" || e.path().filename() == "c") << e.path();
+}
+
+std::string noise_pbm(int w, int h) {
+    std::mt19937 rng(1);
+    std::string s = "P1 " + std::to_string(w) + " " + std::to_string(h) + "\n";
+    for (int i = 0; i < w * h; i++) s += rng() % 2 ? "1 " : "0 ";
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ToolkitRefuses,
+    ::testing::Values(
+        BrokenSource{"no such folder", [](const std::string& r) { fs::remove_all(r); }, "c: no such folder"},
+        BrokenSource{"a source that cannot be read",
+                     [](const std::string& r) { fs::create_symlink("/nonexistent/x.png", r + "/pictures/012-gone.png"); },
+                     "pictures/012-gone.png: cannot be read"},
+        BrokenSource{"a misnamed source", [](const std::string& r) { write_file(r + "/pictures/menu.png", ""); },
+                     "pictures/menu.png: not a picture source: name it NNN-name"},
+        BrokenSource{"two sources for one picture",
+                     [](const std::string& r) { write_file(r + "/pictures/020-other.draw", "size 8 8\n"); },
+                     "picture 20 has a second source"},
+        BrokenSource{"a picture too large for its entry",
+                     [](const std::string& r) {
+                         fs::remove(r + "/pictures/006-hint.draw");
+                         write_file(r + "/pictures/006-hint.pbm", noise_pbm(200, 40));
+                     },
+                     "pictures/006-hint.pbm: picture 6 does not fit its 468-byte entry: the 200 by 40 picture needs at least"},
+        BrokenSource{"a picture too large for the screen",
+                     [](const std::string& r) { write_file(r + "/pictures/030-wide.pbm", "P1 241 1\n" + std::string(241, '0')); },
+                     "pictures/030-wide.pbm: the picture is 241 by 1, larger than the 240 by 128 screen"},
+        BrokenSource{"a picture shown where it does not fit",
+                     [](const std::string& r) { write_file(r + "/scripts/1-sheet.script", "page\nload 1 box\nshow 1 230 0\npad\n"); },
+                     "scripts/1-sheet.script:3: show: picture 20, 120 by 20 at (230, 0)"},
+        BrokenSource{"a bad line in a script",
+                     [](const std::string& r) { write_file(r + "/scripts/1-sheet.script", "page\n\nlod_show 1 box\npad\n"); },
+                     "scripts/1-sheet.script:3: unknown action 'lod_show'"},
+        BrokenSource{"a page distance that cannot be met",
+                     [](const std::string& r) { write_file(r + "/scripts/1-sheet.script", "page forward=mid\nmid: clear\npad\n"); },
+                     "scripts/1-sheet.script:1: forward=mid is not at a page marker"},
+        BrokenSource{"a label used twice",
+                     [](const std::string& r) { write_file(r + "/scripts/1-sheet.script", "a: page\na: page\npad\n"); },
+                     "scripts/1-sheet.script:2: label 'a' is defined twice"},
+        BrokenSource{"a label never defined",
+                     [](const std::string& r) { write_file(r + "/scripts/1-sheet.script", "page back=nowhere\npad\n"); },
+                     "scripts/1-sheet.script:1: back=nowhere: the label 'nowhere' is never defined"},
+        BrokenSource{"a script too long for its entry",
+                     [](const std::string& r) {
+                         std::string s = "page\n";
+                         for (int i = 0; i < 250; i++) s += "clear\n";
+                         write_file(r + "/scripts/1-sheet.script", s + "pad\n");
+                     },
+                     "the script is 757 bytes before padding, 37 more than the 720 its entry takes"}));
+
+// The menu picture and the title of the introduction, exported from the
+// built file, against the program's own screen: dark where the shot is dark.
+TEST_F(ToolkitCli, TheProgramShowsWhatTheToolkitBuilt) {
+    ASSERT_EQ(kit({"build", kContent, "-o", "47demo.dat"}).exit_code, 0);
+    ASSERT_EQ(kit({"export", "47demo.dat", "x"}).exit_code, 0);
+    write_file(dir + "/events.txt", "30 shot " + dir + "/intro.png\n40 key Esc\n52 shot " + dir + "/menu.png\n60 key Esc\n");
+    RunOptions o;
+    o.cwd = dir;
+    o.env = {{"VIREO_HOST", "headless"}, {"VIREO_CLOCK", "virtual"}, {"VIREO_INPUT", dir + "/events.txt"}};
+    RunResult r = run_program(demo_program(), o);
+    EXPECT_EQ(r.exit_code, 1);
+    ASSERT_TRUE(file_exists(dir + "/menu.png")) << r.out;
+
+    auto dark = [](const std::vector<uint8_t>& rgb, int w, int x, int y) {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+        return 299 * p[0] + 587 * p[1] + 114 * p[2] < 127500;
+    };
+    for (auto [shot, picture] : {std::pair{"intro.png", "063.png"}, std::pair{"menu.png", "000.png"}}) {
+        int sw, sh, pw, ph;
+        std::vector<uint8_t> s, p;
+        std::string err;
+        ASSERT_TRUE(read_png_rgb(dir + "/" + shot, sw, sh, s, err)) << err;
+        ASSERT_TRUE(read_png_rgb(dir + "/x/pictures/" + picture, pw, ph, p, err)) << err;
+        ASSERT_EQ(sw, 320);
+        ASSERT_EQ(pw, 240);
+        int differ = 0;
+        for (int y = 0; y < ph; y++)
+            for (int x = 0; x < pw; x++) {
+                const bool arrow = (x >= 3 && x < 16) || (x >= 124 && x < 137);  // the menu's blinking arrow
+                if (!arrow && dark(s, sw, 40 + x, 33 + y) != dark(p, pw, x, y)) differ++;
+            }
+        EXPECT_EQ(differ, 0) << shot;
+    }
+}
+
+}  // namespace
