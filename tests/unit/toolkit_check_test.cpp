@@ -18,22 +18,34 @@ DataPicture blank_picture(int w, int h) {
 
 // A small sound data file: a hint that fits its place, picture 20 of 120 by
 // 20, and script 1 from a source; everything else is the writer's fillers.
+DataContents sound_contents() {
+    DataContents c;
+    c.pictures[6] = blank_picture(100, 20);
+    c.pictures[20] = blank_picture(120, 20);
+    return c;
+}
+
+std::vector<uint8_t> build(const DataContents& c) {
+    std::vector<uint8_t> file;
+    std::string err;
+    EXPECT_TRUE(build_data_file(c, file, err)) << err;
+    return file;
+}
+
 class CheckTest : public ::testing::Test {
 protected:
-    CheckTest() {
-        contents.pictures[6] = blank_picture(100, 20);
-        contents.pictures[20] = blank_picture(120, 20);
-        names.pictures["wide"] = 20;
-    }
-    // Builds the file with script 1 assembled from source.
+    CheckTest() : contents(sound_contents()) { names.pictures["wide"] = 20; }
+    std::vector<uint8_t> build() { return ::build(contents); }
+    // The file with script 1 assembled from source. The pictures and screens
+    // are encoded once for all the cases; the script goes into its place.
     std::vector<uint8_t> file_with(const std::string& script) {
+        static const std::vector<uint8_t> base = ::build(sound_contents());
         Diagnostics d;
         AssembledScript s;
         EXPECT_TRUE(assemble_script(split_lines(script), "s.script", script_sizes[1], names, s, d)) << all_messages(d);
+        std::vector<uint8_t> file = base;
+        std::copy(s.bytes.begin(), s.bytes.end(), file.begin() + script_item_offset(1));
         contents.scripts[1] = s.bytes;
-        std::vector<uint8_t> file;
-        std::string err;
-        EXPECT_TRUE(build_data_file(contents, file, err)) << err;
         return file;
     }
     std::string problems(const std::vector<uint8_t>& file) {
@@ -109,7 +121,7 @@ class CheckFindsFileFaults : public CheckTest, public ::testing::WithParamInterf
 TEST_P(CheckFindsFileFaults, AndSaysWhere) {
     std::vector<uint8_t> file = file_with("page\npad\n");
     GetParam().damage(file, contents);
-    if (file.empty()) file = file_with("page\npad\n");  // the damage was to the contents
+    if (file.empty()) file = build();  // the damage was to the contents
     std::string p = problems(file);
     EXPECT_NE(p.find(GetParam().message), std::string::npos) << GetParam().what << "\n" << p;
 }
@@ -139,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "picture 5: the speed screen's scale"}));
 
 TEST_F(CheckTest, ReportsEveryProblemNotOnlyTheFirst) {
-    contents.scripts[4] = std::vector<uint8_t>(script_sizes[4], 0x3F);  // no action in it
     std::vector<uint8_t> file = file_with("page\nshow 3 0 0\nshow 4 0 0\npad\n");
+    std::fill_n(file.begin() + script_item_offset(4), script_sizes[4], 0x3F);  // no action in script 4
     file[bitmap_offsets[20] + 4]--;
     std::string p = problems(file);
     for (const char* m : {"picture 20:", "offset 7: show: slot 3", "offset 13: show: slot 4", "script 4 (cards), offset 0:"})
@@ -152,9 +164,7 @@ TEST_F(CheckTest, ASourceNamesTheFileAndLine) {
     AssembledScript s;
     ASSERT_TRUE(assemble_script(split_lines("page\n\nshow 3 0 0\npad\n"), "1-sheet.script", script_sizes[1], names, s, d));
     contents.scripts[1] = s.bytes;
-    std::vector<uint8_t> file;
-    std::string err;
-    ASSERT_TRUE(build_data_file(contents, file, err)) << err;
+    std::vector<uint8_t> file = build();
     DataItems items;
     read_data_items(file, items);
     CheckSources src;
