@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "assembler.h"
 #include "checker.h"
+#include "disassembler.h"
 #include "data/data_writer.h"
 #include "toolkit_support.h"
 
@@ -157,6 +159,35 @@ TEST_F(CheckTest, ReportsEveryProblemNotOnlyTheFirst) {
     std::string p = problems(file);
     for (const char* m : {"picture 20:", "offset 7: show: slot 3", "offset 13: show: slot 4", "script 4 (cards), offset 0:"})
         EXPECT_NE(p.find(m), std::string::npos) << m << "\n" << p;
+}
+
+// Whatever the damage, reading, checking and disassembling a file stay
+// inside it (the sanitizers watch), and each script's disassembly still
+// assembles to its bytes.
+TEST_F(CheckTest, RandomDamageIsReadSafely) {
+    const std::vector<uint8_t> sound = file_with("page\nload_show 1 wide\ntext_screen 0\npad\n");
+    std::mt19937 rng(5);
+    for (int round = 0; round < 100; round++) {
+        std::vector<uint8_t> file = sound;
+        if (round % 4 == 0) file.resize(rng() % file.size());
+        for (int k = 0; k < 1 + round % 5 && !file.empty(); k++)
+            file[rng() % file.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+        DataItems items;
+        read_data_items(file, items);
+        Diagnostics d;
+        check_data_items(items, d);
+        if (file.size() < sound.size()) {
+            EXPECT_FALSE(d.ok());
+        }
+        for (int n = 0; n < SCRIPT_COUNT; n++) {
+            const std::vector<uint8_t>& s = items.scripts[n];
+            std::string text = disassemble_script(s.data(), s.size(), names, "damaged");
+            Diagnostics ad;
+            AssembledScript again;
+            ASSERT_TRUE(assemble_script(split_lines(text), "d.script", s.size(), names, again, ad)) << all_messages(ad);
+            ASSERT_EQ(again.bytes, s);
+        }
+    }
 }
 
 TEST_F(CheckTest, ASourceNamesTheFileAndLine) {

@@ -51,7 +51,9 @@ void read_sources(const ContentFolder& cf, Sources& s, Diagnostics& d) {
         }
     }
     for (int n = 0; n < SCRIPT_COUNT; n++)
-        if (!have[n]) d.note(cf.root, strf("script %d has no source (scripts/%d-NAME.script): its section is padding only", n, n));
+        if (!have[n])
+            d.note(cf.root, strf("script %d has no source (scripts/%s): its section is padding only", n,
+                                 script_file_name(n).c_str()));
 }
 
 // Says which source does not fit its entry, and by how much.
