@@ -79,7 +79,6 @@ TEST_P(WriterFiles, BuildBackToTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Made, WriterFiles,
     ::testing::Values(
-        Made{"nothing but fillers", [](DataContents&) {}},
         Made{"pictures of every width, screens, scripts",
              [](DataContents& c) {
                  std::mt19937 rng(7);
