@@ -125,12 +125,13 @@ TEST(DataWriter, PaddingIsWholeHarmlessActions) {
     EXPECT_FALSE(pad_script(long_script, 9, err));
 }
 
-TEST(DataWriter, FillerPicturesFitEveryEntryAndTheScreen) {
-    for (uint32_t length : {8u, 9u, 10u, 66u, 67u, 1000u, 2570u, 4006u}) {
+TEST(DataWriter, FillerPicturesFitEveryEntryAndEveryPlaceAPictureIsShown) {
+    for (uint32_t length : {8u, 9u, 10u, 66u, 67u, 468u, 1000u, 2570u, 4006u}) {
         std::optional<DataPicture> p = filler_picture(length);
         ASSERT_TRUE(p) << length;
-        EXPECT_LE(p->width, 240);
-        EXPECT_LE(p->height, 128);
+        // The menu's hint is shown at (20, 30), the other pictures at (0, 0).
+        EXPECT_LE(p->width, 240 - 20) << length;
+        EXPECT_LE(p->height, 128 - 30) << length;
         std::vector<uint8_t> item;
         std::string err;
         EXPECT_TRUE(encode_picture_item(*p, length, item, err)) << length << ": " << err;
