@@ -165,15 +165,20 @@ static bool filler_item(uint32_t item_length, DataPicture& p, std::vector<uint8_
     if (item_length < PICTURE_HEADER_SIZE + 2) return false;
     const uint32_t length = item_length - PICTURE_HEADER_SIZE;
     if (length > static_cast<uint32_t>(STAGING_AREA_SIZE)) return false;
-    // Up to 60 bytes: one row of half as many bytes; above: rows 200 pixels wide
+    // Up to 60 bytes: half as many bytes of picture; above: rows 200 pixels wide
     // (25 bytes) and at most 98 high, so that the filler fits wherever a picture
     // is shown, the hint's place at (20, 30) included. Either way one packet per
     // byte reaches the length, so it fits; the loop only guards the few lengths
     // next to the shortest encoding.
     constexpr int16_t wide = 200, highest = 98;
     int16_t first = length <= 60 ? 1 : static_cast<int16_t>(std::min<uint32_t>((length + 49) / 50, highest));
+    // The small ones: n bytes in one row, or two rows when one would be wider than 200.
+    const int16_t small_bytes = static_cast<int16_t>((length + 1) / 2);
+    const int16_t small_rows = small_bytes <= wide / 8 ? 1 : 2;
+    if (length <= 60) first = small_rows;
     for (int16_t h = first; h <= highest; h++) {
-        p.width = length <= 60 ? static_cast<int16_t>(8 * ((length + 1) / 2)) : wide;
+        p.width = length <= 60 ? static_cast<int16_t>(8 * ((small_bytes + small_rows - 1) / small_rows))
+                               : wide;
         p.height = h;
         p.rows.assign(static_cast<size_t>((p.width + 7) / 8) * h, 0);
         std::string err;
