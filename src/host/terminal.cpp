@@ -1,11 +1,13 @@
-// The terminal host: the machine's screen in quarter-block characters on the
-// terminal's alternate screen, redrawn by difference; the keys read from the
-// terminal in raw mode. The terminal is given back as it was on every way out:
-// the screen's close, the host's shut-down and the process exit.
+// The terminal host: the machine's screen on the terminal's alternate screen,
+// in the densest form of characters that fits (terminal_fit.h), redrawn by
+// difference; the keys read from the terminal in raw mode. The terminal is
+// given back as it was on every way out: the screen's close, the host's
+// shut-down and the process exit.
 //
 // Standard input is read only while the screen is open, so a console read
 // before the display starts (the print question) gets its byte untouched.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,12 +22,18 @@
 #include "host/host.h"
 #include "host/host_look.h"
 #include "host/terminal_draw.h"
+#include "host/terminal_fit.h"
 #include "host/terminal_keys.h"
 
 namespace {
 
 constexpr uint64_t SIZE_CHECK_NS = 100000000;  // the terminal's size is looked at 10 times a second
 constexpr int64_t LONGEST_SLEEP_NS = 250000000;
+
+// A change of the terminal's size, noted by SIGWINCH; the signal also cuts a
+// wait short, so that the picture follows at once.
+volatile std::sig_atomic_t resized = 0;
+void on_resize(int) { resized = 1; }
 
 uint64_t now_ns() {
     timespec ts;
@@ -69,6 +77,13 @@ public:
             tcsetattr(STDIN_FILENO, TCSANOW, &raw);
             raw_ = true;
         }
+        if (!open_) {
+            struct sigaction sa {};
+            sa.sa_handler = on_resize;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = SA_RESTART;  // others' reads and writes go on; waits end early
+            sigaction(SIGWINCH, &sa, &saved_winch_);
+        }
         write_all("\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J");
         open_ = true;
         cols_ = rows_ = -1;  // the first look at the size draws everything
@@ -80,7 +95,7 @@ public:
 
     void present(const HostFrame& frame) override {
         frame_ = frame;
-        if (open_) draw(false);
+        if (open_ && !check_size(true)) draw(false);
     }
 
     void poll(HostInput& input) override {
@@ -134,67 +149,82 @@ private:
         }
     }
 
-    void check_size(bool now) {
+    // Draws everything when the size changed; true then.
+    bool check_size(bool now) {
         uint64_t t = now_ns();
-        if (!now && t - last_size_check_ < SIZE_CHECK_NS) return;
+        if (!now && !resized && t - last_size_check_ < SIZE_CHECK_NS) return false;
         last_size_check_ = t;
+        resized = 0;
         winsize ws{};
         int cols = 80, rows = 24;
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
             cols = ws.ws_col;
             rows = ws.ws_row;
         }
-        if (cols == cols_ && rows == rows_) return;
+        if (cols == cols_ && rows == rows_) return false;
         cols_ = cols;
         rows_ = rows;
         draw(true);
+        return true;
     }
 
     void draw(bool everything) {
-        TermPicture next;
-        term_picture(frame_, host_look(frame_), next);
+        TermFit fit = term_fit(frame_.kind, frame_.width, frame_.height, cols_, rows_);
+        if (!(fit == fit_)) everything = true;  // a new form, or a frame of another size
+        fit_ = fit;
         std::string out;
         if (everything) {
             out += "\x1b[0m\x1b[2J";
             shown_ = TermPicture{};
         }
-        if (next.cols > cols_ || next.rows > rows_) {
-            if (everything || !too_small_) {
-                out += "\x1b[0m\x1b[2J";
-                char line[160];
-                std::snprintf(line, sizeof line,
-                              "The terminal is %dx%d; the screen needs %dx%d characters.",
-                              cols_, rows_, next.cols, next.rows);
-                centre_line(out, line, rows_ / 2);
-                centre_line(out, "Enlarge the terminal or choose a smaller font.", rows_ / 2 + 1);
+        if (fit.form == TermForm::too_small) {
+            if (everything) {
+                char line[2][80];
+                std::snprintf(line[0], sizeof line[0], "The terminal is %dx%d characters;", cols_, rows_);
+                std::snprintf(line[1], sizeof line[1], "the picture needs at least %dx%d.",
+                              TERM_MIN_COLS, TERM_MIN_ROWS);
+                centre_line(out, line[0], rows_ / 2);
+                centre_line(out, line[1], rows_ / 2 + 1);
             }
-            too_small_ = true;
-            shown_ = TermPicture{};
             write_all(out);
             return;
         }
-        if (too_small_) {
-            out += "\x1b[0m\x1b[2J";
-            too_small_ = false;
-        }
+        TermPicture next;
+        HostFrame part = term_fit_frame(frame_, fit, pixels_);
+        if (fit.form == TermForm::quarter) term_picture(part, host_look(part), next);
+        else term_braille_picture(part, next);
         left_ = (cols_ - next.cols) / 2 + 1;
-        top_ = (rows_ - next.rows) / 2 + 1;
+        top_ = (rows_ - fit.status_rows - next.rows) / 2 + 1;
         term_diff(shown_, next, left_, top_, host_look(frame_), colours_, out);
         shown_ = std::move(next);
         write_all(out);
         if (everything) draw_status();
     }
 
-    // Under the picture, when there is a line for it: the pause's state.
+    // Under the picture, when there is a line for it: the pause's state, and
+    // that the picture is reduced.
     void draw_status() {
-        if (!open_ || too_small_) return;
+        if (!open_ || fit_.form == TermForm::too_small) return;
         int line = top_ + shown_.rows;
         if (line > rows_) return;
         std::string out = "\x1b[0m";
-        char text[32];
+        char text[120];
         std::snprintf(text, sizeof text, "\x1b[%d;1H\x1b[2K", line);
         out += text;
-        if (paused_) centre_line(out, "Paused (Ctrl held). Space goes on.", line);
+        std::string status;
+        if (paused_) status = "Paused (Ctrl held). Space goes on.";
+        if (fit_.form == TermForm::reduced) {
+            // The factor to a tenth, without a trailing ".0".
+            int tenths = static_cast<int>((10 * fit_.src_w + fit_.px_w / 2) / fit_.px_w);
+            if (tenths % 10) std::snprintf(text, sizeof text, "%d.%d", tenths / 10, tenths % 10);
+            else std::snprintf(text, sizeof text, "%d", tenths / 10);
+            if (!status.empty()) status += "  ";
+            status += std::string("Reduced ") + text + ":1";
+            std::snprintf(text, sizeof text, " (full size from %dx%d)", (fit_.src_w + 1) / 2,
+                          (fit_.src_h + 3) / 4);
+            status += text;
+        }
+        if (!status.empty()) centre_line(out, status, line);
         write_all(out);
     }
 
@@ -210,6 +240,7 @@ private:
     void restore() {
         if (open_) {
             write_all("\x1b[0m\x1b[?25h\x1b[?1049l");
+            sigaction(SIGWINCH, &saved_winch_, nullptr);
             open_ = false;
         }
         if (raw_) {
@@ -220,8 +251,11 @@ private:
 
     bool keyboard_;
     TermColours colours_;
-    bool open_ = false, raw_ = false, paused_ = false, too_small_ = false;
+    bool open_ = false, raw_ = false, paused_ = false;
     termios saved_{};
+    struct sigaction saved_winch_ {};
+    TermFit fit_;
+    std::vector<uint8_t> pixels_;  // the part of the frame drawn, when not all of it
     HostFrame frame_;
     TerminalDecoder decoder_;
     TermPicture shown_;

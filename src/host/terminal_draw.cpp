@@ -48,9 +48,61 @@ std::string colour_code(bool background, const uint8_t rgb[3], TermColours colou
 
 const char* term_block(uint8_t pattern) { return blocks[pattern & 15]; }
 
+uint8_t term_braille_bit(int x, int y) {
+    static const uint8_t bits[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
+    return bits[x & 1][y & 3];
+}
+
+const char* term_braille(uint8_t pattern) {
+    // U+2800 + p is E2, A0 + p / 64, 80 + p % 64 in UTF-8.
+    static const auto table = [] {
+        struct { char utf8[256][4]; } t{};
+        for (int p = 1; p < 256; ++p) {
+            t.utf8[p][0] = static_cast<char>(0xE2);
+            t.utf8[p][1] = static_cast<char>(0xA0 + (p >> 6));
+            t.utf8[p][2] = static_cast<char>(0x80 + (p & 0x3F));
+        }
+        t.utf8[0][0] = ' ';
+        return t;
+    }();
+    return table.utf8[pattern];
+}
+
+void term_braille_picture(const HostFrame& f, TermPicture& out) {
+    bool lcd = f.kind == HostFrame::Kind::lcd;
+    out.cols = (f.width + 1) / 2;
+    out.rows = (f.height + 3) / 4;
+    out.glyphs = TermGlyphs::braille;
+    out.cells.resize(static_cast<size_t>(out.cols) * out.rows);
+    for (int r = 0; r < out.rows; ++r) {
+        for (int c = 0; c < out.cols; ++c) {
+            TermCell cell;
+            int count[4] = {};
+            for (int y = 0; y < 4; ++y) {
+                for (int x = 0; x < 2; ++x) {
+                    int px = 2 * c + x, py = 4 * r + y;
+                    if (px >= f.width || py >= f.height) continue;
+                    uint8_t v = f.pixels[py * f.width + px] & (lcd ? 1 : 3);
+                    if (v == 0) continue;  // light on the LCD, black on the CGA
+                    cell.pattern |= term_braille_bit(x, y);
+                    ++count[v];
+                }
+            }
+            if (lcd) {
+                cell.fg = 1;
+            } else {
+                for (uint8_t v = 1; v < 4; ++v)
+                    if (count[v] > count[cell.fg]) cell.fg = v;
+            }
+            out.cells[static_cast<size_t>(r) * out.cols + c] = cell;
+        }
+    }
+}
+
 void term_picture(const HostFrame& f, const uint8_t (*look)[3], TermPicture& out) {
     out.cols = (f.width + 1) / 2;
     out.rows = (f.height + 1) / 2;
+    out.glyphs = TermGlyphs::quarter;
     out.cells.resize(static_cast<size_t>(out.cols) * out.rows);
     for (int r = 0; r < out.rows; ++r) {
         for (int c = 0; c < out.cols; ++c) {
@@ -69,7 +121,8 @@ void term_picture(const HostFrame& f, const uint8_t (*look)[3], TermPicture& out
 
 void term_diff(const TermPicture& shown, const TermPicture& next, int left, int top,
                const uint8_t (*look)[3], TermColours colours, std::string& out) {
-    bool all = shown.cols != next.cols || shown.rows != next.rows;
+    bool all = shown.cols != next.cols || shown.rows != next.rows || shown.glyphs != next.glyphs;
+    const char* (*glyph)(uint8_t) = next.glyphs == TermGlyphs::braille ? term_braille : term_block;
     // Made when first needed: an LCD's look has two colours only.
     std::string fg_code[4], bg_code[4];
     auto code = [&](std::string* codes, bool background, int v) -> const std::string& {
@@ -99,7 +152,7 @@ void term_diff(const TermPicture& shown, const TermPicture& next, int left, int 
                 fg = want_fg;
                 bg = cell.bg;
             }
-            out += term_block(cell.pattern);
+            out += glyph(cell.pattern);
             cursor_r = r;
             cursor_c = c + 1;
         }

@@ -1,7 +1,7 @@
-// The terminal host's picture: the machine's screen as character cells of two
-// by two pixels, each a quarter-block character in a foreground and a
-// background colour, and the escape output that brings what the terminal shows
-// up to date by difference.
+// The terminal host's picture: the machine's screen as character cells, each
+// a quarter-block character of two by two pixels or a Braille pattern of two
+// by four, in a foreground and a background colour, and the escape output that
+// brings what the terminal shows up to date by difference.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +11,18 @@
 #include "host/host.h"
 
 struct TermCell {
-    uint8_t pattern = 0;  // pixels in the foreground: 1 top left, 2 top right, 4 bottom left, 8 bottom right
+    // Pixels in the foreground. Quarter blocks: 1 top left, 2 top right,
+    // 4 bottom left, 8 bottom right. Braille: the dots' bits (term_braille_bit).
+    uint8_t pattern = 0;
     uint8_t fg = 0, bg = 0;  // pixel values of the frame
     bool operator==(const TermCell&) const = default;
 };
 
+enum class TermGlyphs { quarter, braille };
+
 struct TermPicture {
     int cols = 0, rows = 0;
+    TermGlyphs glyphs = TermGlyphs::quarter;
     std::vector<TermCell> cells;  // rows of cols cells
 };
 
@@ -27,6 +32,20 @@ void term_picture(const HostFrame& f, const uint8_t (*look)[3], TermPicture& out
 
 // UTF-8 of the quarter-block character of a pattern (0 to 15).
 const char* term_block(uint8_t pattern);
+
+// The cells of a frame as Braille patterns: (width + 1) / 2 by (height + 3) / 4,
+// the pixels past the frame's edge without a dot. On the LCD the dots are the
+// dark pixels, on the light background. On the CGA they are the lit (not black)
+// pixels on black, all of a cell in the colour most of its lit pixels have (the
+// lower value on a tie).
+void term_braille_picture(const HostFrame& f, TermPicture& out);
+
+// The bit of the dot at (x, y) of a Braille cell, x 0 or 1, y 0 to 3: dots 1
+// to 8 of the Unicode patterns.
+uint8_t term_braille_bit(int x, int y);
+
+// UTF-8 of the Braille pattern U+2800 + pattern; pattern 0 is a space.
+const char* term_braille(uint8_t pattern);
 
 enum class TermColours { truecolor, palette256 };
 

@@ -23,19 +23,78 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cd "$work"
 
-# The pane's cells back into pixels: each quarter-block character is two by two
-# pixels in its foreground and background colours. The picture is the
-# width/2 by height/2 cells in the middle of the pane; each pixel is taken to
-# the nearest colour of the shot, and the pixels that differ are counted.
+# The pane's cells back into pixels, compared with a shot. FORM is the form
+# the host draws in at that size: quarter (two by two pixels a cell, the whole
+# screen), braille (two by four), area (Braille of the handheld's screen inside
+# the PC's frame) or reduced (Braille of the handheld's screen, or of the area,
+# sampled down, with a status line under it). The picture is centred in the
+# pane; each pixel read back is taken to the nearest colour of the shot, and the
+# pixels that differ from what the host should show are counted. What it should
+# show is worked out here on its own: the cropping, the sampling down (its rule
+# as described in src/host/terminal_fit.h) and, in Braille on the PC, one lit
+# colour a cell (the one most of its lit pixels have).
 cat >cells.py <<'EOF'
 import re, subprocess, sys
 capture, shot, cols, rows = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+form = sys.argv[5] if len(sys.argv) > 5 else "quarter"
 ppm = subprocess.run(["convert", shot, "ppm:-"], capture_output=True, check=True).stdout
 fields = ppm.split(maxsplit=4)
 w, h, data = int(fields[1]), int(fields[2]), fields[4]
 want = [tuple(data[3 * i:3 * i + 3]) for i in range(w * h)]
 palette = sorted(set(want))
+pc = w == 320
+BLACK = (0, 0, 0)
+cga = {BLACK: 0, (85, 255, 255): 1, (255, 85, 255): 2, (255, 255, 255): 3}
+def dark(c): return c == BLACK  # black on the PC, a dark pixel on the handheld
+
+if form in ("area", "reduced") and pc:
+    want = [want[(33 + y) * w + 40 + x] for y in range(128) for x in range(240)]
+    w, h = 240, 128
+if form == "reduced":
+    room_w, room_h = 2 * cols, 4 * (rows - 1)
+    if w * room_h >= h * room_w: pw = min(room_w, w); ph = h * pw // w
+    else: ph = min(room_h, h); pw = w * ph // h
+    def spans(n_src, n_out):  # output o covers [o*n_src, (o+1)*n_src), source s [s*n_out, (s+1)*n_out)
+        out = []
+        for o in range(n_out):
+            a, b = o * n_src, (o + 1) * n_src
+            out.append([(s, min(b, (s + 1) * n_out) - max(a, s * n_out))
+                        for s in range(a // n_out, n_src) if s * n_out < b])
+        return out
+    xs, ys = spans(w, pw), spans(h, ph)
+    whole = w * h
+    share, lit = [], []
+    for oy in range(ph):
+        for ox in range(pw):
+            acc = {}
+            for sy, wy in ys[oy]:
+                for sx, wx in xs[ox]:
+                    c = want[sy * w + sx]; acc[c] = acc.get(c, 0) + wy * wx
+            share.append(sum(v for c, v in acc.items() if dark(c)))
+            lits = sorted((c for c in acc if not dark(c)), key=lambda c: (-acc[c], cga.get(c, 0)))
+            lit.append(lits[0] if lits else (255, 255, 255))
+    small = []
+    for oy in range(ph):
+        for ox in range(pw):
+            n = [share[y * pw + x] for y in range(max(oy - 1, 0), min(oy + 2, ph))
+                 for x in range(max(ox - 1, 0), min(ox + 2, pw))]
+            d = share[oy * pw + ox]; diff = len(n) * d - sum(n)
+            is_dark = 2 * d > whole if 100 * abs(diff) <= 8 * len(n) * whole else diff > 0
+            small.append(BLACK if is_dark else lit[oy * pw + ox])
+    want, w, h = small, pw, ph
+braille = form != "quarter"
+if braille and pc:
+    # A cell's dots all take the lit colour most of its lit pixels have.
+    for r in range((h + 3) // 4):
+        for c in range((w + 1) // 2):
+            cell = [(x, y) for y in range(4 * r, min(4 * r + 4, h)) for x in range(2 * c, min(2 * c + 2, w))]
+            lits = [want[y * w + x] for x, y in cell if not dark(want[y * w + x])]
+            if lits:
+                best = sorted(set(lits), key=lambda v: (-lits.count(v), cga[v]))[0]
+                for x, y in cell:
+                    if not dark(want[y * w + x]): want[y * w + x] = best
 blocks = " ▘▝▀▖▌▞▛▗▚▐▜▄▙▟█"
+dots = [(0, 0), (0, 1), (0, 2), (1, 0), (1, 1), (1, 2), (0, 3), (1, 3)]  # bits 0x01 .. 0x80
 def xterm(n):
     if n < 16: return (0, 0, 0) if n == 0 else (255, 255, 255)
     if n < 232:
@@ -44,10 +103,14 @@ def xterm(n):
     g = 8 + 10 * (n - 232); return (g, g, g)
 def nearest(c):
     return min(palette, key=lambda p: sum((a - b) ** 2 for a, b in zip(p, c)))
-left, top = (cols - (w + 1) // 2) // 2, (rows - (h + 1) // 2) // 2
+cell_h = 4 if braille else 2
+pic_cols, pic_rows = (w + 1) // 2, (h + cell_h - 1) // cell_h
+left, top = (cols - pic_cols) // 2, (rows - (form == "reduced") - pic_rows) // 2
 got = [None] * (w * h)
+DEFAULT_FG, DEFAULT_BG = (255, 255, 255), (0, 0, 0)
+fg, bg = DEFAULT_FG, DEFAULT_BG  # the colours carry on from line to line
 for r, line in enumerate(open(capture, encoding="utf-8").read().split("\n")):
-    fg, bg, c, i = (255, 255, 255), (0, 0, 0), 0, 0
+    c, i = 0, 0
     while i < len(line):
         m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
         if m:
@@ -55,7 +118,9 @@ for r, line in enumerate(open(capture, encoding="utf-8").read().split("\n")):
             j = 0
             while j < len(ps):
                 p = ps[j]
-                if p == 0: fg, bg = (255, 255, 255), (0, 0, 0)
+                if p == 0: fg, bg = DEFAULT_FG, DEFAULT_BG
+                elif p == 39: fg = DEFAULT_FG
+                elif p == 49: bg = DEFAULT_BG
                 elif p in (38, 48):
                     if ps[j + 1] == 5: col = xterm(ps[j + 2]); j += 2
                     else: col = tuple(ps[j + 2:j + 5]); j += 4
@@ -63,11 +128,17 @@ for r, line in enumerate(open(capture, encoding="utf-8").read().split("\n")):
                     else: bg = col
                 j += 1
             i += m.end(); continue
-        pattern = blocks.find(line[i]); i += 1
-        for k in range(4):
-            x, y = 2 * (c - left) + (k & 1), 2 * (r - top) + (k >> 1)
+        ch = line[i]; i += 1
+        if braille:  # a space is the empty pattern
+            bits = 0 if ch == " " else ord(ch) - 0x2800
+            cell = [((x, y), 0 <= bits < 256 and bits >> k & 1) for k, (x, y) in enumerate(dots)]
+        else:
+            pattern = blocks.find(ch)
+            cell = [((k & 1, k >> 1), pattern > 0 and pattern >> k & 1) for k in range(4)]
+        for (dx, dy), front in cell:
+            x, y = 2 * (c - left) + dx, cell_h * (r - top) + dy
             if 0 <= x < w and 0 <= y < h:
-                got[y * w + x] = fg if pattern > 0 and pattern >> k & 1 else bg
+                got[y * w + x] = fg if front else bg
         c += 1
 print(sum(1 for a, b in zip(got, want) if a is None or nearest(a) != b))
 EOF
@@ -95,11 +166,11 @@ pane_shows() {  # pane, text, [no]: true once the pane shows the text (or, with 
 }
 # The pixels in which the pane differs from a shot, once it has had up to three
 # seconds to show it.
-differing() {  # pane, shot, cols, rows
+differing() {  # pane, shot, cols, rows, [form]
   local d=
   for _ in $(seq 20); do
     tmux -L "$sock" capture-pane -e -N -p -t "$1" >"$1.cells"
-    d=$(python3 cells.py "$1.cells" "$2" "$3" "$4")
+    d=$(python3 cells.py "$1.cells" "$2" "$3" "$4" "${5:-quarter}")
     [ "$d" = 0 ] && break
     sleep 0.15
   done
@@ -149,14 +220,34 @@ sleep 0.3
 d=$(differing pc pc.log.png 170 110)
 [ "$d" = "0" ] || fail "PC: the pane after the keys differs from the machine's shot in $d pixels"
 
-# Too small: a clear line instead of the picture, and the picture again once
-# there is room.
-tmux -L "$sock" resize-window -t pc -x 80 -y 24
-pane_shows pc 'needs 160x100' || fail "PC: no line about the terminal's size at 80x24"
-pane_text pc | grep -q '▄' && fail "PC: a picture in a terminal too small for it"
-tmux -L "$sock" resize-window -t pc -x 170 -y 110
-d=$(differing pc pc.log.png 170 110)
-[ "$d" = "0" ] || fail "PC: after the resize the pane differs from the shot in $d pixels"
+# Smaller terminals: the whole screen in Braille, then the handheld's screen
+# inside the frame, then that sampled down with a status line saying so; only
+# below 40x12 a line about the size instead of the picture. The picture comes
+# back at full size once there is room.
+fits() {  # pane, shot, cols, rows, form, what
+  tmux -L "$sock" resize-window -t "$1" -x "$3" -y "$4"
+  local d
+  d=$(differing "$1" "$2" "$3" "$4" "$5")
+  [ "$d" = "0" ] || fail "$6 at $3x$4 ($5): the pane differs from the shot in $d pixels"
+  if [ "$5" = reduced ]; then
+    pane_shows "$1" 'Reduced .*:1' || fail "$6 at $3x$4: no status line saying the picture is reduced"
+  else
+    pane_text "$1" | grep -q 'Reduced' && fail "$6 at $3x$4: said to be reduced at full size"
+  fi
+  pane_text "$1" | grep -q 'picture needs' && fail "$6 at $3x$4: the size line with the picture"
+}
+too_small() {  # pane, cols, rows, what
+  tmux -L "$sock" resize-window -t "$1" -x "$2" -y "$3"
+  pane_shows "$1" 'needs at least 40x12' || fail "$4: no line about the terminal's size at $2x$3"
+  pane_text "$1" | LC_ALL=C grep -q '[^ -~]' && fail "$4: a picture in a $2x$3 terminal"
+}
+fits pc pc.log.png 160 50 braille PC
+fits pc pc.log.png 120 40 area PC
+fits pc pc.log.png 80 24 reduced PC
+fits pc pc.log.png 40 12 reduced PC
+too_small pc 39 12 PC
+too_small pc 40 11 PC
+fits pc pc.log.png 170 110 quarter PC
 
 tmux -L "$sock" send-keys -t pc Escape
 wait_for_line pc.log bye 5 || fail "PC: a lone Esc was not the Esc key"
@@ -176,6 +267,12 @@ for k in M-1 M-6 M-8 F9 F12 S-F9 S-F12 F1; do tmux -L "$sock" send-keys -t hh "$
 want="A800 BC00 A400 A800 B400 B800 A400 3B00 "
 for _ in $(seq 40); do [ "$(key_words hh.log)" = "$want" ] && break; sleep 0.05; done
 [ "$(key_words hh.log)" = "$want" ] || fail "handheld key words: got '$(key_words hh.log)', want '$want'"
+tmux -L "$sock" send-keys -t hh p
+wait_for_line hh.log shot 5 || fail "handheld: no shot from the probe"
+fits hh hh.log.png 120 40 braille handheld
+fits hh hh.log.png 80 24 reduced handheld
+too_small hh 39 11 handheld
+fits hh hh.log.png 130 70 quarter handheld
 tmux -L "$sock" send-keys -t hh 'C-\'
 wait_for_line hh.log break 5 || fail "handheld: Ctrl+\\ was not the interrupt"
 restored hh
@@ -193,6 +290,8 @@ wait_for_file demo/paused.png 10 || fail "the demonstration did not reach its sh
 sleep 0.3
 d=$(differing demo demo/paused.png 170 110)
 [ "$d" = "0" ] || fail "demonstration: the pane differs from its shot in $d pixels"
+# A terminal of the usual size, over a plain shell.
+fits demo demo/paused.png 80 24 reduced demonstration
 # Ctrl was held by an input event; Space holds it too, Space again lets it go,
 # and the waiting Ctrl+C is taken.
 tmux -L "$sock" send-keys -t demo C-c Space; sleep 0.2

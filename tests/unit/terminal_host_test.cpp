@@ -1,11 +1,13 @@
 // The terminal host's two pure parts: the bytes of the keys turned into key
-// words, and the screen turned into quarter-block cells drawn by difference.
+// words, and the screen turned into quarter-block or Braille cells drawn by
+// difference.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "host/host_keys.h"
+#include "host/host_look.h"
 #include "host/terminal_draw.h"
 #include "host/terminal_keys.h"
 
@@ -147,6 +149,92 @@ TEST(TerminalDraw, OnlyChangedCellsAreDrawnAgain) {
     std::string one;
     term_diff(first, second, 3, 5, f.palette, TermColours::truecolor, one);
     EXPECT_EQ(one, "\x1b[6;4H\x1b[38;2;250;0;0;48;2;0;0;0m▝");
+}
+
+// A frame of up to 4 by 8 pixels, on the LCD or the CGA.
+struct BrailleFrame {
+    uint8_t pixels[32] = {};
+    uint8_t palette[4][3] = {{0, 0, 0}, {85, 255, 255}, {255, 85, 255}, {255, 255, 255}};
+    HostFrame frame(HostFrame::Kind kind, int w, int h) {
+        HostFrame f;
+        f.kind = kind;
+        f.width = w;
+        f.height = h;
+        f.pixels = pixels;
+        f.palette = palette;
+        return f;
+    }
+};
+
+TEST(TerminalBraille, EachPixelIsTheDotOfTheUnicodeOrder) {
+    const struct {
+        int x, y;
+        uint8_t bit;
+        const char* utf8;
+    } cases[] = {
+        {0, 0, 0x01, "⠁"}, {0, 1, 0x02, "⠂"}, {0, 2, 0x04, "⠄"}, {0, 3, 0x40, "⡀"},
+        {1, 0, 0x08, "⠈"}, {1, 1, 0x10, "⠐"}, {1, 2, 0x20, "⠠"}, {1, 3, 0x80, "⢀"},
+    };
+    for (const auto& c : cases) {
+        BrailleFrame b;
+        b.pixels[c.y * 2 + c.x] = 1;  // one dark pixel on the LCD
+        TermPicture p;
+        term_braille_picture(b.frame(HostFrame::Kind::lcd, 2, 4), p);
+        ASSERT_EQ(p.cols, 1);
+        ASSERT_EQ(p.rows, 1);
+        EXPECT_EQ(p.glyphs, TermGlyphs::braille);
+        EXPECT_EQ(p.cells[0], (TermCell{c.bit, 1, 0})) << "dark dots on the light background, (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(term_braille_bit(c.x, c.y), c.bit);
+        EXPECT_STREQ(term_braille(c.bit), c.utf8);
+    }
+    EXPECT_STREQ(term_braille(0xFF), "⣿");
+    EXPECT_STREQ(term_braille(0x47), "⡇");
+    EXPECT_STREQ(term_braille(0), " ");
+}
+
+TEST(TerminalBraille, OnTheCgaTheLitPixelsAreDotsInTheirCommonestColour) {
+    const struct {
+        uint8_t px[8];  // rows of two
+        TermCell cell;
+    } cases[] = {
+        {{1, 1, 2, 0, 1, 0, 0, 0}, {0x01 | 0x08 | 0x02 | 0x04, 1, 0}},  // cyan over magenta
+        {{2, 2, 1, 0, 0, 0, 0, 0}, {0x01 | 0x08 | 0x02, 2, 0}},         // magenta over cyan
+        {{0, 1, 0, 2, 0, 0, 0, 0}, {0x08 | 0x10, 1, 0}},                // a tie: the lower value
+        {{3, 3, 3, 3, 3, 3, 3, 3}, {0xFF, 3, 0}},
+        {{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        BrailleFrame b;
+        std::copy(c.px, c.px + 8, b.pixels);
+        TermPicture p;
+        term_braille_picture(b.frame(HostFrame::Kind::cga, 2, 4), p);
+        ASSERT_EQ(p.cells.size(), 1u);
+        EXPECT_EQ(p.cells[0], c.cell) << testing::PrintToString(std::vector<int>(c.px, c.px + 8));
+    }
+}
+
+TEST(TerminalBraille, PixelsPastTheEdgeHaveNoDotAndCellsAreDrawnAsPatterns) {
+    BrailleFrame b;
+    std::fill(b.pixels, b.pixels + 15, uint8_t{1});
+    HostFrame f = b.frame(HostFrame::Kind::lcd, 3, 5);
+    TermPicture p;
+    term_braille_picture(f, p);
+    ASSERT_EQ(p.cols, 2);
+    ASSERT_EQ(p.rows, 2);
+    EXPECT_EQ(p.cells[0].pattern, 0xFF);
+    EXPECT_EQ(p.cells[1].pattern, 0x47);  // the left column only
+    EXPECT_EQ(p.cells[2].pattern, 0x09);  // the top row only
+    EXPECT_EQ(p.cells[3].pattern, 0x01);
+
+    std::string out;
+    term_diff(TermPicture{}, p, 1, 1, lcd_look, TermColours::truecolor, out);
+    EXPECT_EQ(out.rfind("\x1b[1;1H\x1b[38;2;40;48;44;48;2;176;188;156m⣿⡇", 0), 0u) << out;
+    // Changing from quarter blocks to Braille of the same size draws every cell.
+    TermPicture quarter = p;
+    quarter.glyphs = TermGlyphs::quarter;
+    std::string again;
+    term_diff(quarter, p, 1, 1, lcd_look, TermColours::truecolor, again);
+    EXPECT_EQ(again, out);
 }
 
 TEST(TerminalDraw, NearestOfThe256Colours) {
