@@ -131,7 +131,7 @@ TEST_P(CheckFindsFileFaults, AndSaysWhere) {
 INSTANTIATE_TEST_SUITE_P(
     Files, CheckFindsFileFaults,
     ::testing::Values(
-        FileFault{"cut short", [](auto& f, auto&) { f.resize(f.size() - 100); },
+        FileFault{"cut short", [](auto& f, auto&) { f.resize(DATA_FILE_LENGTH - 100); },
                   "script 8 (config): the file ends after 1035 of its 1135 bytes"},
         FileFault{"cut inside the pictures", [](auto& f, auto&) { f.resize(5000); },
                   "picture 4: the file ends before the item's end at 7617"},
