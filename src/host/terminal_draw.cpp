@@ -74,26 +74,37 @@ void term_braille_picture(const HostFrame& f, TermPicture& out) {
     out.rows = (f.height + 3) / 4;
     out.glyphs = TermGlyphs::braille;
     out.cells.resize(static_cast<size_t>(out.cols) * out.rows);
+    // On the CGA the background is the cell's commonest colour; on a tie light
+    // cyan first, the handheld's area, then black, the frame around it.
+    static const uint8_t behind_first[4] = {1, 0, 2, 3};
     for (int r = 0; r < out.rows; ++r) {
         for (int c = 0; c < out.cols; ++c) {
-            TermCell cell;
-            int count[4] = {};
+            uint8_t v[8];
+            uint8_t bits[8];
+            int n = 0, count[4] = {};
             for (int y = 0; y < 4; ++y) {
                 for (int x = 0; x < 2; ++x) {
                     int px = 2 * c + x, py = 4 * r + y;
                     if (px >= f.width || py >= f.height) continue;
-                    uint8_t v = f.pixels[py * f.width + px] & (lcd ? 1 : 3);
-                    if (v == 0) continue;  // light on the LCD, black on the CGA
-                    cell.pattern |= term_braille_bit(x, y);
-                    ++count[v];
+                    v[n] = f.pixels[py * f.width + px] & (lcd ? 1 : 3);
+                    bits[n] = term_braille_bit(x, y);
+                    ++count[v[n++]];
                 }
             }
+            TermCell cell;
             if (lcd) {
-                cell.fg = 1;
+                cell.fg = 1;  // dark dots on the light glass
             } else {
-                for (uint8_t v = 1; v < 4; ++v)
-                    if (count[v] > count[cell.fg]) cell.fg = v;
+                cell.bg = behind_first[0];
+                for (uint8_t b : behind_first)
+                    if (count[b] > count[cell.bg]) cell.bg = b;
+                cell.fg = cell.bg;
+                for (uint8_t k = 0; k < 4; ++k)
+                    if (k != cell.bg && count[k] > 0 && (cell.fg == cell.bg || count[k] > count[cell.fg]))
+                        cell.fg = k;
             }
+            for (int i = 0; i < n; ++i)
+                if (v[i] != cell.bg) cell.pattern |= bits[i];
             out.cells[static_cast<size_t>(r) * out.cols + c] = cell;
         }
     }

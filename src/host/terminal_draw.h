@@ -34,10 +34,13 @@ void term_picture(const HostFrame& f, const uint8_t (*look)[3], TermPicture& out
 const char* term_block(uint8_t pattern);
 
 // The cells of a frame as Braille patterns: (width + 1) / 2 by (height + 3) / 4,
-// the pixels past the frame's edge without a dot. On the LCD the dots are the
-// dark pixels, on the light background. On the CGA they are the lit (not black)
-// pixels on black, all of a cell in the colour most of its lit pixels have (the
-// lower value on a tie).
+// the pixels past the frame's edge without a dot and not counted. On the LCD the
+// dots are the dark pixels, on the light background. On the CGA the background
+// is the colour most of a cell's pixels have (on a tie light cyan 1, then black
+// 0, light magenta 2, white 3), so that the handheld's area reads as dark dots
+// on light cyan and the frame as lit dots on black; the dots are the pixels of
+// the other colours, all in the commonest of those (the lower value on a tie).
+// A cell of one colour is a blank in it.
 void term_braille_picture(const HostFrame& f, TermPicture& out);
 
 // The bit of the dot at (x, y) of a Braille cell, x 0 or 1, y 0 to 3: dots 1

@@ -31,8 +31,9 @@ cd "$work"
 # pane; each pixel read back is taken to the nearest colour of the shot, and the
 # pixels that differ from what the host should show are counted. What it should
 # show is worked out here on its own: the cropping, the sampling down (its rule
-# as described in src/host/terminal_fit.h) and, in Braille on the PC, one lit
-# colour a cell (the one most of its lit pixels have).
+# as described in src/host/terminal_fit.h) and, in Braille, which pixels are
+# the dots (drawn in the foreground colour, the rest of the cell in the
+# background colour) and, on the PC, their one colour a cell.
 cat >cells.py <<'EOF'
 import re, subprocess, sys
 capture, shot, cols, rows = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
@@ -83,16 +84,25 @@ if form == "reduced":
             small.append(BLACK if is_dark else lit[oy * pw + ox])
     want, w, h = small, pw, ph
 braille = form != "quarter"
+# In Braille the dots must be the pixels not of the cell's background: on the
+# handheld the dark ones; on the PC those not of the cell's commonest colour
+# (on a tie light cyan, black, magenta, white), all in the commonest of the
+# others (the lower value on a tie).
+front = [dark(c) for c in want]
 if braille and pc:
-    # A cell's dots all take the lit colour most of its lit pixels have.
+    behind_first = [1, 0, 2, 3]
     for r in range((h + 3) // 4):
         for c in range((w + 1) // 2):
-            cell = [(x, y) for y in range(4 * r, min(4 * r + 4, h)) for x in range(2 * c, min(2 * c + 2, w))]
-            lits = [want[y * w + x] for x, y in cell if not dark(want[y * w + x])]
-            if lits:
-                best = sorted(set(lits), key=lambda v: (-lits.count(v), cga[v]))[0]
-                for x, y in cell:
-                    if not dark(want[y * w + x]): want[y * w + x] = best
+            cell = [y * w + x for y in range(4 * r, min(4 * r + 4, h)) for x in range(2 * c, min(2 * c + 2, w))]
+            vals = [cga[want[i]] for i in cell]
+            bg = sorted(set(vals), key=lambda v: (-vals.count(v), behind_first.index(v)))[0]
+            others = [v for v in vals if v != bg]
+            if others:
+                fg = sorted(set(others), key=lambda v: (-others.count(v), v))[0]
+                colour = next(k for k, v in cga.items() if v == fg)
+            for i in cell:
+                front[i] = cga[want[i]] != bg
+                if front[i]: want[i] = colour
 blocks = " ▘▝▀▖▌▞▛▗▚▐▜▄▙▟█"
 dots = [(0, 0), (0, 1), (0, 2), (1, 0), (1, 1), (1, 2), (0, 3), (1, 3)]  # bits 0x01 .. 0x80
 def xterm(n):
@@ -107,6 +117,7 @@ cell_h = 4 if braille else 2
 pic_cols, pic_rows = (w + 1) // 2, (h + cell_h - 1) // cell_h
 left, top = (cols - pic_cols) // 2, (rows - (form == "reduced") - pic_rows) // 2
 got = [None] * (w * h)
+got_front = [None] * (w * h)
 DEFAULT_FG, DEFAULT_BG = (255, 255, 255), (0, 0, 0)
 fg, bg = DEFAULT_FG, DEFAULT_BG  # the colours carry on from line to line
 for r, line in enumerate(open(capture, encoding="utf-8").read().split("\n")):
@@ -135,12 +146,16 @@ for r, line in enumerate(open(capture, encoding="utf-8").read().split("\n")):
         else:
             pattern = blocks.find(ch)
             cell = [((k & 1, k >> 1), pattern > 0 and pattern >> k & 1) for k in range(4)]
-        for (dx, dy), front in cell:
+        for (dx, dy), dot in cell:
             x, y = 2 * (c - left) + dx, cell_h * (r - top) + dy
             if 0 <= x < w and 0 <= y < h:
-                got[y * w + x] = fg if front else bg
+                got[y * w + x] = fg if dot else bg
+                got_front[y * w + x] = bool(dot)
         c += 1
-print(sum(1 for a, b in zip(got, want) if a is None or nearest(a) != b))
+# A pixel is wrong in the wrong colour, or in Braille as a dot where it should
+# be background or the other way round.
+print(sum(1 for a, b, g, f in zip(got, want, got_front, front)
+          if a is None or nearest(a) != b or (braille and g != f)))
 EOF
 
 # Runs a command in a fresh pane of the given size; afterwards the pane shows

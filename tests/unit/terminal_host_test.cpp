@@ -192,25 +192,46 @@ TEST(TerminalBraille, EachPixelIsTheDotOfTheUnicodeOrder) {
     EXPECT_STREQ(term_braille(0), " ");
 }
 
-TEST(TerminalBraille, OnTheCgaTheLitPixelsAreDotsInTheirCommonestColour) {
+TEST(TerminalBraille, OnTheCgaTheCommonestColourIsBehindAndTheOtherPixelsAreDots) {
+    // Colours: 0 black, 1 light cyan, 2 light magenta, 3 white.
     const struct {
-        uint8_t px[8];  // rows of two
-        TermCell cell;
+        const char* what;
+        uint8_t px[8];  // rows of w
+        TermCell cell;  // pattern, fg, bg
+        int w = 2, h = 4;
     } cases[] = {
-        {{1, 1, 2, 0, 1, 0, 0, 0}, {0x01 | 0x08 | 0x02 | 0x04, 1, 0}},  // cyan over magenta
-        {{2, 2, 1, 0, 0, 0, 0, 0}, {0x01 | 0x08 | 0x02, 2, 0}},         // magenta over cyan
-        {{0, 1, 0, 2, 0, 0, 0, 0}, {0x08 | 0x10, 1, 0}},                // a tie: the lower value
-        {{3, 3, 3, 3, 3, 3, 3, 3}, {0xFF, 3, 0}},
-        {{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
+        {"all cyan: a blank", {1, 1, 1, 1, 1, 1, 1, 1}, {0, 1, 1}},
+        {"all black: a blank", {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0}},
+        {"all white: a blank", {3, 3, 3, 3, 3, 3, 3, 3}, {0, 3, 3}},
+        {"cyan with a few black", {1, 1, 0, 1, 1, 0, 1, 1}, {0x02 | 0x20, 0, 1}},
+        {"black with a cyan line", {0, 0, 1, 1, 0, 0, 0, 0}, {0x02 | 0x10, 1, 0}},
+        {"half and half: cyan behind", {1, 0, 1, 0, 1, 0, 1, 0}, {0x08 | 0x10 | 0x20 | 0x80, 0, 1}},
+        {"black and magenta: black behind", {2, 0, 2, 0, 2, 0, 2, 0}, {0x01 | 0x02 | 0x04 | 0x40, 2, 0}},
+        {"magenta and white: magenta behind", {3, 2, 3, 2, 3, 2, 3, 2}, {0x01 | 0x02 | 0x04 | 0x40, 3, 2}},
+        {"three colours: the commonest other in front", {1, 1, 1, 1, 0, 0, 2, 0}, {0x04 | 0x20 | 0x40 | 0x80, 0, 1}},
+        {"cyan over magenta on black", {1, 1, 2, 0, 1, 0, 0, 0}, {0x01 | 0x08 | 0x02 | 0x04, 1, 0}},
+        {"magenta over cyan on black", {2, 2, 1, 0, 0, 0, 0, 0}, {0x01 | 0x08 | 0x02, 2, 0}},
+        {"a tie in front: the lower value", {0, 0, 0, 0, 0, 0, 2, 1}, {0x40 | 0x80, 1, 0}},
+        {"past the edge: not counted", {1, 0}, {0x08, 0, 1}, 2, 1},
+        {"past the edge: no dot", {1, 1, 1}, {0, 1, 1}, 1, 3},
     };
     for (const auto& c : cases) {
         BrailleFrame b;
-        std::copy(c.px, c.px + 8, b.pixels);
+        std::copy(c.px, c.px + c.w * c.h, b.pixels);
         TermPicture p;
-        term_braille_picture(b.frame(HostFrame::Kind::cga, 2, 4), p);
+        term_braille_picture(b.frame(HostFrame::Kind::cga, c.w, c.h), p);
         ASSERT_EQ(p.cells.size(), 1u);
-        EXPECT_EQ(p.cells[0], c.cell) << testing::PrintToString(std::vector<int>(c.px, c.px + 8));
+        EXPECT_EQ(p.cells[0], c.cell) << c.what;
     }
+    // A blank is drawn as a space in the background colour alone.
+    BrailleFrame cyan;
+    std::fill(cyan.pixels, cyan.pixels + 8, uint8_t{1});
+    HostFrame f = cyan.frame(HostFrame::Kind::cga, 2, 4);
+    TermPicture p;
+    term_braille_picture(f, p);
+    std::string out;
+    term_diff(TermPicture{}, p, 1, 1, f.palette, TermColours::truecolor, out);
+    EXPECT_EQ(out, "\x1b[1;1H\x1b[48;2;85;255;255m ");
 }
 
 TEST(TerminalBraille, PixelsPastTheEdgeHaveNoDotAndCellsAreDrawnAsPatterns) {
