@@ -341,8 +341,8 @@ InterruptHandler mach_getvect(uint8_t vector) {
 void mach_setvect(uint8_t vector, InterruptHandler handler) {
     if (vector != 0x1C) return;
     machine.tick_vector = handler ? handler : default_tick_handler;
-    machine.service_log.push_back(handler == default_tick_handler || !handler ? "setvect 1C bios"
-                                                                              : "setvect 1C hook");
+    machine_log_service(handler == default_tick_handler || !handler ? "setvect 1C bios"
+                                                                    : "setvect 1C hook");
 }
 
 void mach_disable() { machine.interrupts_enabled = false; }
@@ -371,6 +371,12 @@ void mach_get_date(int& month, int& day, int& year) {
 }
 
 bool machine_signal_pending() { return signal_pending != 0; }
+
+void machine_log_service(const std::string& call) {
+    std::vector<std::string>& log = machine.service_log;
+    if (log.size() >= SERVICE_LOG_LIMIT) log.erase(log.begin(), log.begin() + SERVICE_LOG_LIMIT / 2);
+    log.push_back(call);
+}
 
 const std::vector<std::string>& machine_service_log() { return machine.service_log; }
 void machine_clear_service_log() { machine.service_log.clear(); }

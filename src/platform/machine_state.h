@@ -2,6 +2,7 @@
 // parts (the services, the graphics library) and the tests use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -42,7 +43,7 @@ struct MachineState : HostInput {
     bool screen_open = false;
     bool screen_dirty = false;
 
-    std::vector<std::string> service_log;  // the services called, in order, for tests
+    std::vector<std::string> service_log;  // the latest services called, in order, for tests
 
     void host_key(uint16_t key_word) override;
     void host_ctrl(bool held) override;
@@ -66,5 +67,11 @@ uint8_t machine_shift_state();
 void machine_power_off();
 
 bool machine_signal_pending();
+
+// The service log keeps at most this many calls: the display front asks the
+// machine at every drawing call, so an unattended run would otherwise grow it
+// for ever. When it is full the older half is dropped.
+constexpr size_t SERVICE_LOG_LIMIT = 4096;
+void machine_log_service(const std::string& call);
 const std::vector<std::string>& machine_service_log();
 void machine_clear_service_log();

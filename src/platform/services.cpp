@@ -16,7 +16,7 @@ bool on_handheld_machine() { return machine.settings.machine == MachineSettings:
 void log_call(const char* format, unsigned a, unsigned b = 0) {
     char text[48];
     std::snprintf(text, sizeof text, format, a, b);
-    machine.service_log.push_back(text);
+    machine_log_service(text);
 }
 
 void system_services(Regs& r) {

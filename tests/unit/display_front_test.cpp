@@ -83,6 +83,22 @@ TEST(HandheldDisplay, StartAndShutDownCallTheServicesInOrder) {
               (std::vector<std::string>{"int5F 00 87", "setvect 1C bios", "int15 0000"}));
 }
 
+TEST(ServiceLog, KeepsTheLatestCallsWithinItsLimit) {
+    start_test_machine();
+    hh_init_display();
+    machine_clear_service_log();
+    // Every put asks the machine which it is: an unattended run makes such
+    // calls without end.
+    auto b = make_bitmap(8, 1, 0xFF);
+    for (size_t i = 0; i < 3 * SERVICE_LOG_LIMIT; ++i) put_bitmap(0, 0, b.data());
+    hh_shutdown_display();
+    const std::vector<std::string>& log = machine_service_log();
+    EXPECT_LE(log.size(), SERVICE_LOG_LIMIT);
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+              (std::vector<std::string>{"int15 4DD4", "int5F 00 87", "setvect 1C bios", "int15 0000"}));
+}
+
 TEST(HandheldDisplay, PutsReplaceAndReadsBackTheRectangle) {
     start_test_machine();
     hh_init_display();
