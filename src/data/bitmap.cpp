@@ -102,3 +102,9 @@ bool bitmap_in_pool(const Bitmap* b) {
     uint64_t end = (p - start) + BITMAP_HEADER_SIZE + static_cast<uint64_t>((w + 7) / 8) * h;
     return end <= BITMAP_POOL_SIZE;
 }
+
+bool bitmap_in_use(const Bitmap* b) {
+    if (!bitmap_in_pool(b)) return false;
+    const int32_t size = BITMAP_HEADER_SIZE + bitmap_row_bytes(b) * bitmap_height(b);
+    return size <= pool_cursor - b;
+}

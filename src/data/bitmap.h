@@ -39,6 +39,10 @@ void cut_bitmap(Bitmap* dest, int16_t x, int16_t y, int16_t width, int16_t heigh
                 const Bitmap* source);
 
 // True when b points into the pool and its header (1, 1, width >= 0,
-// height >= 0) describes a Bitmap lying wholly inside the pool. Used to refuse
-// a slot whose reference is stale or was never set.
+// height >= 0) describes a Bitmap lying wholly inside the pool.
 bool bitmap_in_pool(const Bitmap* b);
+// bitmap_in_pool, and the Bitmap ends at or below pool_cursor. Used to refuse a
+// slot whose reference is stale or was never set: one that reaches beyond the
+// cursor was made before the last reset, and the next Bitmaps would be carved
+// over it (its header included) while it is still being read.
+bool bitmap_in_use(const Bitmap* b);

@@ -82,10 +82,9 @@ void check_slot(uint8_t s, uint8_t max_slot) {
 Bitmap* slot_bitmap(uint8_t s, uint8_t max_slot) {
     check_slot(s, max_slot);
     // A slot never loaded, or voided by a pool reset, may point anywhere in the
-    // pool or nowhere; only a header that describes a Bitmap lying wholly in
-    // the pool is used.
+    // pool or nowhere; only a Bitmap made since the last reset is used.
     Bitmap* b = bitmap_slots[s];
-    if (!bitmap_in_pool(b)) script_fault("Slot %d holds no picture", s);
+    if (!bitmap_in_use(b)) script_fault("Slot %d holds no picture", s);
     return b;
 }
 

@@ -46,6 +46,11 @@ TEST_F(InterpreterRun, DamagedScriptsEndTheProgramWithTheirLines) {
          std::string(framing) + "\nSlot number out of range, 31"},
         {"slot never loaded", action(10, {5, 0, 0}), {},
          std::string(framing) + "\nSlot 5 holds no picture"},
+        {"slot loaded before the page marker's reset",
+         {0x3F, 9, 5, lo(PICTURE_A), hi(PICTURE_A), 0x7F,  // load
+          0x3F, 5, 0, 0, 0, 0, 0x7F,                       // page
+          0x3F, 10, 5, 0, 0, 0x7F},                        // show
+         {}, std::string(framing) + "\nSlot 5 holds no picture"},
     };
     for (const auto& c : cases) {
         set_raw_script(0, script_with_tail(c.head, c.tail));

@@ -20,6 +20,7 @@
 #include "input/timer.h"
 #include "platform/machine_internal.h"
 #include "platform/machine_state.h"
+#include "support/exit_capture.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -250,6 +251,25 @@ TEST_F(EffectSteps, FadeOutClearsAtOnceOnlyAsThePagesFirstActionAfterAJump) {
         EXPECT_EQ(pool_cursor, c.shortcut ? kept + 8 + 30 * 128 : bitmap_pool);
         TearDown();
     }
+}
+
+TEST_F(EffectSteps, AFadeInOfASlotMadeBeforeThePoolsResetIsRefused) {
+    // Slot 3 still refers to an 8 by 4 Bitmap at the pool's end, made before
+    // the last reset. The fade's third step would be made just in front of it,
+    // its rows would land on the old header and turn it into 51 by 76 pixels,
+    // and the picture put last would be read far beyond the pool.
+    start(MachineSettings::Kind::pc);
+    ExitResult r = run_to_exit([this] {
+        bitmap_alloc(19988);
+        Bitmap* old = bitmap_slots[3] = new_bitmap(8, 4);
+        const uint8_t rows[4] = {0x33, 0x00, 0x4C, 0x00};
+        for (int i = 0; i < 4; ++i) bitmap_data(old)[i] = rows[i];
+        reset_bitmap_pool();
+        bitmap_alloc(19988 - 4 - 2 * 12);
+        run(act_fade_in, {3, 0, 0});
+    });
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "\nMAIN: Program exit\nSlot 3 holds no picture");
 }
 
 TEST_F(EffectSteps, WipeDrawsOneColumnEveryTenFineUnits) {
