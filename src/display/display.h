@@ -18,4 +18,4 @@ void shutdown_display();
 
 // The system's fatal ending: shutdown_display, the message (printf format),
 // exit code 1.
-[[noreturn]] void fatal_exit(const char* format, ...);
+[[noreturn]] void fatal_exit(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -4,7 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 #include "data/loaders.h"
 #include "display/display.h"
@@ -37,12 +36,6 @@ constexpr Handler handlers[] = {
 };
 constexpr int TOKEN_COUNT = sizeof handlers / sizeof handlers[0];
 static_assert(TOKEN_COUNT == 21);
-
-// The framing failures print their own two lines, without the full stop that
-// script_fault's first line also leaves out.
-[[noreturn]] void framing_fault(const char* second_line) {
-    fatal_exit("\nMAIN: Program exit\n%s", second_line);
-}
 
 }  // namespace
 
@@ -89,27 +82,24 @@ Bitmap* slot_bitmap(uint8_t s, uint8_t max_slot) {
 }
 
 void script_fault(const char* format, ...) {
-    shutdown_display();
-    std::printf("\nMAIN: Program exit");
-    if (format[0] != '\n') std::printf("\n");
+    char line[128];
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    std::fflush(stdout);
-    std::exit(1);
+    fatal_exit("\nMAIN: Program exit\n%s", line);
 }
 
 void perform_action() {
     if (script_pos == script_buffer) start_of_script_page();
 
-    if (script_byte() != ACTION_START) framing_fault("Incorrect starting action byte");
+    if (script_byte() != ACTION_START) script_fault("Incorrect starting action byte");
     ++actions_in_page;
     uint8_t token = script_byte();
     if (token >= TOKEN_COUNT || !handlers[token])
         fatal_exit("\nDEMO: Program exit.\nUnknown token, %d", token);
     handlers[token]();
-    if (script_byte() != ACTION_END) framing_fault("Incorrect ending action byte");
+    if (script_byte() != ACTION_END) script_fault("Incorrect ending action byte");
 
     // Each call waits for the next tick, so a script advances by at most one
     // action per tick; holding Ctrl freezes it here.

@@ -55,8 +55,8 @@ Bitmap* slot_bitmap(uint8_t s, uint8_t max_slot = 30);
 // Checks a slot number without looking at its reference (a slot about to be set).
 void check_slot(uint8_t s, uint8_t max_slot = 30);
 
-// The interpreter's way of ending on a bad script: the display shut down, two
-// lines in the interpreter's style, exit code 1. The first line is always
-// "\nMAIN: Program exit"; format gives the second, with or without its own
-// leading newline.
-[[noreturn]] void script_fault(const char* format, ...);
+// The interpreter's way of ending on a bad script, as its framing failures
+// end: the display shut down, the lines "\nMAIN: Program exit" (no full stop)
+// and "\n" followed by what format (printf, without a newline) gives, exit
+// code 1.
+[[noreturn]] void script_fault(const char* format, ...) __attribute__((format(printf, 1, 2)));
