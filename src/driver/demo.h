@@ -9,8 +9,6 @@ extern int16_t section;      // the section last chosen through start-up or the 
 extern uint8_t* script_pos;  // next script byte to read
 extern uint8_t* script_end;  // just behind the loaded script
 
-extern const char* const section_names[9];
-
 // The whole run: start-up, then scripts and the menu for ever. Never returns.
 [[noreturn]] void demo_main(int argc, char** argv);
 

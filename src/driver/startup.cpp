@@ -20,9 +20,6 @@ int16_t section = 0;
 uint8_t* script_pos = nullptr;
 uint8_t* script_end = nullptr;
 
-const char* const section_names[9] = {"Intro", "Sheet", "Link",    "Plan",  "Cards",
-                                      "Note",  "Drive", "Numbers", "Config"};
-
 namespace {
 
 // "print" in any mix of capitals and small letters; a longer word does not match.

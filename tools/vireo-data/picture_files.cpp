@@ -56,10 +56,6 @@ uint32_t be32(const uint8_t* b) {
 
 }  // namespace
 
-bool is_picture_source(const std::string& path) {
-    return ends_with(path, ".png") || ends_with(path, ".pbm") || ends_with(path, ".draw");
-}
-
 bool read_png_picture(const std::string& path, Picture& p, std::string& err) {
     // The size is taken from the header first, so that a huge image is refused
     // before any pixel is decoded.

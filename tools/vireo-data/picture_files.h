@@ -15,6 +15,3 @@ bool load_picture_file(const std::string& path, Picture& p, Diagnostics& d, int 
 
 bool read_png_picture(const std::string& path, Picture& p, std::string& err);
 bool read_pbm_picture(const std::string& path, Picture& p, std::string& err);
-
-// Whether the file name ends in one of the picture sources' endings.
-bool is_picture_source(const std::string& path);
