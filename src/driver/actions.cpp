@@ -42,20 +42,9 @@ void act_page() {
 
 void act_pause() { delay_ticks(script_byte(), speed); }
 
-void act_load() {
-    uint8_t s = script_byte();
-    uint16_t p = script_word();
-    check_slot(s);
-    bitmap_slots[s] = fetch_bitmap(p);
-}
+void act_load() { load_slot(); }
 
-void act_load_show() {
-    uint8_t s = script_byte();
-    uint16_t p = script_word();
-    check_slot(s);
-    bitmap_slots[s] = fetch_bitmap(p);
-    put_bitmap(0, 0, bitmap_slots[s]);
-}
+void act_load_show() { put_bitmap(0, 0, load_slot()); }
 
 void act_show() {
     uint8_t s = script_byte();

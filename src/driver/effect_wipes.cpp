@@ -39,10 +39,7 @@ void blink(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t n, int16_t d) {
 }  // namespace
 
 void act_load_wipe() {
-    uint8_t s = script_byte();
-    uint16_t p = script_word();
-    check_slot(s);
-    Bitmap* picture = bitmap_slots[s] = fetch_bitmap(p);
+    Bitmap* picture = load_slot();
     const int16_t w = bitmap_width(picture);
     const int16_t h = bitmap_height(picture);
     Bitmap* strip = new_bitmap(2, h);

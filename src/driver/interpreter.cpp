@@ -81,6 +81,13 @@ Bitmap* slot_bitmap(uint8_t s, uint8_t max_slot) {
     return b;
 }
 
+Bitmap* load_slot() {
+    uint8_t s = script_byte();
+    uint16_t p = script_word();
+    check_slot(s);
+    return bitmap_slots[s] = fetch_bitmap(p);
+}
+
 void script_fault(const char* format, ...) {
     char line[128];
     va_list args;

@@ -54,6 +54,9 @@ uint16_t script_word();
 Bitmap* slot_bitmap(uint8_t s, uint8_t max_slot = 30);
 // Checks a slot number without looking at its reference (a slot about to be set).
 void check_slot(uint8_t s, uint8_t max_slot = 30);
+// What ACT_LOAD does, and ACT_LOAD_SHOW and ACT_LOAD_WIPE begin with: reads
+// slot s and picture p (16-bit), sets slot s to fetch_bitmap of p and returns it.
+Bitmap* load_slot();
 
 // The interpreter's way of ending on a bad script, as its framing failures
 // end: the display shut down, the lines "\nMAIN: Program exit" (no full stop)
