@@ -6,10 +6,12 @@
 // encoding fits the entry, a blank text screen, a script of padding only.
 //
 //   DataContents c;
-//   c.pictures[3] = DataPicture{240, 128, rows};
-//   c.scripts[0] = my_script;  pad_script(*c.scripts[0], script_sizes[0], err);
 //   std::string err;
-//   if (!write_data_file("47demo.dat", c, err)) fprintf(stderr, "%s\n", err.c_str());
+//   c.pictures[3] = DataPicture{240, 128, rows};
+//   c.scripts[0] = my_script;
+//   if (!pad_script(*c.scripts[0], script_sizes[0], err) ||
+//       !write_data_file("47demo.dat", c, err))
+//       fprintf(stderr, "%s\n", err.c_str());
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,10 @@
 // The three loaders of the data file and the buffers they fill.
+//
+// main opens data_file (47demo.dat) once; then get_script, get_screen and
+// fetch_bitmap find their items through the compiled-in directory. None of them
+// returns on failure (a number out of range, a seek or read that fails, an item
+// that does not decode to its size): each ends the program with its own lines,
+// and a pool too full for the Bitmaps they make with the pool's.
 #pragma once
 
 #include <cstdint>

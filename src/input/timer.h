@@ -1,4 +1,11 @@
 // The timer tick hook, the fine clock and the two waits, scaled by the speed.
+//
+// The display start installs the hook (timer_install) and its shut-down
+// removes it (timer_remove, only when timer_hook_installed). Then:
+//   delay_ticks(d, speed);           d x speed_factor / 10 whole ticks
+//   timer_mark(); ...draw...; delay_since_mark(20, speed);   a paced step of
+//                                    at least 20 fine units (1/256 tick) scaled
+// Both waits return at once while a key is waiting and leave the key.
 #pragma once
 
 #include <atomic>
