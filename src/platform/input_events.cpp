@@ -7,8 +7,13 @@
 
 namespace {
 
+// At most 14 digits: the machine counts time in timer periods, 65536 a tick,
+// and a larger tick would wrap round in 64 bits to an early time that the
+// clock could never move past.
+constexpr size_t TICK_DIGITS = 14;
+
 bool parse_tick(const std::string& s, uint64_t& tick) {
-    if (s.empty() || s.size() > 18) return false;
+    if (s.empty() || s.size() > TICK_DIGITS) return false;
     uint64_t v = 0;
     for (char c : s) {
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
@@ -41,7 +46,8 @@ bool parse_input_events(const std::string& text, const std::string& file_name,
         fields >> tick_text >> event;
         InputEvent e;
         if (!parse_tick(tick_text, e.tick))
-            return fail("the tick \"" + tick_text + "\" is not a whole number of ticks");
+            return fail("the tick \"" + tick_text + "\" is not a whole number of ticks of at most " +
+                        std::to_string(TICK_DIGITS) + " digits");
         if (e.tick < last_tick) return fail("events must come in non-decreasing tick order");
         if (event.empty()) return fail("an event (key, ctrl, break or shot) must follow the tick");
         if (event == "shot") {

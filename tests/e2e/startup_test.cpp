@@ -96,6 +96,7 @@ TEST_F(StartupTest, MalformedInputEventsNameTheFileAndLine) {
         {"1 break now\n", "line 1"},
         {"1 jump\n", "line 1"},
         {"1 shot\n", "line 1"},
+        {"0 key F1\n281474976710656 key Esc\n", "line 2"},  // 2^48 ticks: 2^64 periods
     };
     for (const auto& c : cases) {
         write_file(dir + "/events.txt", c.text);
