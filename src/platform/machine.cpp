@@ -41,6 +41,12 @@ uint64_t monotonic_ns() {
 
 void default_tick_handler() {}
 
+// When the next input event fires, in timer periods; UINT64_MAX when none is left.
+uint64_t next_event_time() {
+    if (machine.next_event >= machine.events.size()) return UINT64_MAX;
+    return machine.events[machine.next_event].tick * TICK_PERIODS;
+}
+
 }  // namespace
 
 MachineState machine;
@@ -193,9 +199,8 @@ void machine_note_poll() {
     // A loop that polls without ever waiting: let time move on to the next input
     // event, as it would while a real machine spins.
     if (machine.settings.clock == MachineSettings::Clock::virtual_clock) {
-        if (machine.next_event < machine.events.size()) {
-            machine.virtual_now = std::max(machine.virtual_now,
-                                           machine.events[machine.next_event].tick * TICK_PERIODS);
+        if (next_event_time() != UINT64_MAX) {
+            machine.virtual_now = std::max(machine.virtual_now, next_event_time());
             machine_sync();
         } else if (!machine.host->has_keyboard()) {
             machine_no_end();
@@ -225,9 +230,7 @@ void machine_wait_until(uint64_t deadline, bool forever) {
         machine.host->present(machine_frame());
     }
     uint64_t inputs_before = machine.inputs_arrived + machine.keys_arrived;
-    uint64_t next_event = UINT64_MAX;
-    if (machine.next_event < machine.events.size())
-        next_event = machine.events[machine.next_event].tick * TICK_PERIODS;
+    uint64_t next_event = next_event_time();
 
     if (machine.settings.clock == MachineSettings::Clock::virtual_clock) {
         uint64_t target = forever ? next_event : std::min(deadline, next_event);
@@ -254,10 +257,7 @@ void machine_wait_until(uint64_t deadline, bool forever) {
         if (!forever && machine_now() >= deadline) break;
         if (forever) {
             if (!machine.keys.empty()) break;
-            if (machine.next_event < machine.events.size())
-                next_event = machine.events[machine.next_event].tick * TICK_PERIODS;
-            else
-                next_event = UINT64_MAX;
+            next_event = next_event_time();
         }
     }
 }
