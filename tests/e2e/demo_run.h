@@ -62,6 +62,14 @@ inline DataPicture row_picture(int row) {
     return p;
 }
 
+// Every fifth row dark: under a text or a blink, light and dark pixels both show.
+inline DataPicture striped_screen() {
+    DataPicture p{240, 128, std::vector<uint8_t>(30 * 128, 0)};
+    for (int y = 0; y < 128; y += 5)
+        for (int i = 0; i < 30; ++i) p.rows[30 * y + i] = 0xFF;
+    return p;
+}
+
 inline DataPicture solid_picture(int16_t w, int16_t h) {
     return DataPicture{w, h, std::vector<uint8_t>(static_cast<size_t>((w + 7) / 8) * h, 0xFF)};
 }
@@ -106,6 +114,14 @@ struct Shot {
     // True when the only row dark all across is row: the test picture with
     // that marker row is on the screen.
     bool shows_row(int row) const { return full_rows() == std::vector<int>{row}; }
+    // Pixels where the shot differs from an expected screen of 240 by 128 (all
+    // of them when the shot could not be read).
+    int differences(const std::vector<bool>& expected) const {
+        if (!ok) return 240 * 128;
+        int n = 0;
+        for (size_t i = 0; i < px.size(); ++i) n += px[i] != expected[i];
+        return n;
+    }
     // The pixels of a w-pixel-wide image given as rows of bytes, at (x, y).
     bool matches(int x, int y, int w, const std::vector<std::vector<uint8_t>>& rows) const {
         for (size_t j = 0; j < rows.size(); ++j)

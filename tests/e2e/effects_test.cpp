@@ -32,28 +32,13 @@ struct Model {
         for (int j = y; j < y + h; ++j)
             for (int i = x; i < x + w; ++i) px[j * 240 + i] = !px[j * 240 + i];
     }
-    // Pixels where the shot differs (all of them when it could not be read).
-    int differences(const Shot& s) const {
-        if (!s.ok) return 240 * 128;
-        int n = 0;
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 240; ++x) n += s.dark(x, y) != px[y * 240 + x];
-        return n;
-    }
+    int differences(const Shot& s) const { return s.differences(px); }
 };
 
 DataPicture pattern_picture(int16_t w, int16_t h, uint32_t seed) {
     DataPicture p{w, h, std::vector<uint8_t>(static_cast<size_t>((w + 7) / 8) * h)};
     std::mt19937 rng(seed);
     for (uint8_t& b : p.rows) b = static_cast<uint8_t>(rng());
-    return p;
-}
-
-// Every fifth row dark: something to blink that changes inside and outside.
-DataPicture striped_screen() {
-    DataPicture p{240, 128, std::vector<uint8_t>(30 * 128, 0)};
-    for (int y = 0; y < 128; y += 5)
-        for (int i = 0; i < 30; ++i) p.rows[30 * y + i] = 0xFF;
     return p;
 }
 

@@ -54,22 +54,8 @@ struct Model {
         }
         put_rows(x, y, 8, right);
     }
-    int differences(const Shot& s) const {
-        if (!s.ok) return 240 * 128;
-        int n = 0;
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 240; ++x) n += s.dark(x, y) != px[y * 240 + x];
-        return n;
-    }
+    int differences(const Shot& s) const { return s.differences(px); }
 };
-
-// Every fifth row dark, under the text, so that a glyph's light pixels show.
-DataPicture striped_screen() {
-    DataPicture p{240, 128, std::vector<uint8_t>(30 * 128, 0)};
-    for (int y = 0; y < 128; y += 5)
-        for (int i = 0; i < 30; ++i) p.rows[30 * y + i] = 0xFF;
-    return p;
-}
 
 std::vector<uint8_t> text(uint8_t token, uint8_t a, uint8_t b, std::vector<uint8_t> codes) {
     std::vector<uint8_t> ops = {a, b, static_cast<uint8_t>(codes.size())};
