@@ -33,13 +33,7 @@ const char kListUsage[] =
 
 bool read_items(const std::string& path, DataItems& items) {
     std::vector<uint8_t> file;
-    std::string err;
-    if (!read_file_bytes(path, file, err)) {
-        std::fprintf(stderr, "error: %s\n", err.c_str());
-        return false;
-    }
-    read_data_items(file, items);
-    return true;
+    return load_data_file(path, file, items);
 }
 
 std::string script_summary(const std::vector<uint8_t>& s, int n) {

@@ -35,16 +35,6 @@ const char kDisasmUsage[] =
     "exactly the same bytes. --names refers to pictures and screens by the names\n"
     "of a content folder's file names.\n";
 
-bool load(const std::string& path, std::vector<uint8_t>& file, DataItems& items) {
-    std::string err;
-    if (!read_file_bytes(path, file, err)) {
-        std::fprintf(stderr, "error: %s\n", err.c_str());
-        return false;
-    }
-    read_data_items(file, items);
-    return true;
-}
-
 bool names_from(const CommandLine& cl, ItemNames& names) {
     if (!cl.has("--names")) return true;
     ContentFolder cf;
@@ -106,7 +96,7 @@ int run_export(int argc, char** argv) {
     if (!names_from(cl, o.names)) return EXIT_PROBLEMS;
     std::vector<uint8_t> file;
     DataItems items;
-    if (!load(cl.operands[0], file, items)) return EXIT_PROBLEMS;
+    if (!load_data_file(cl.operands[0], file, items)) return EXIT_PROBLEMS;
     Diagnostics d;
     ExportCounts c;
     const bool ok = export_data(items, o, c, d);
@@ -138,7 +128,7 @@ int run_disasm(int argc, char** argv) {
     if (!names_from(cl, names)) return EXIT_PROBLEMS;
     std::vector<uint8_t> file;
     DataItems items;
-    if (!load(cl.operands[0], file, items)) return EXIT_PROBLEMS;
+    if (!load_data_file(cl.operands[0], file, items)) return EXIT_PROBLEMS;
     std::string text;
     bool cut = false;
     for (int n = first; n <= last; n++) {

@@ -1,6 +1,7 @@
 #include "data_items.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -110,5 +111,15 @@ bool read_file_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::
         err = path + ": read failed";
         return false;
     }
+    return true;
+}
+
+bool load_data_file(const std::string& path, std::vector<uint8_t>& file, DataItems& items) {
+    std::string err;
+    if (!read_file_bytes(path, file, err)) {
+        std::fprintf(stderr, "error: %s\n", err.c_str());
+        return false;
+    }
+    read_data_items(file, items);
     return true;
 }

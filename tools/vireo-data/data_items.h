@@ -32,3 +32,7 @@ struct DataItems {
 void read_data_items(const std::vector<uint8_t>& file, DataItems& out);
 
 bool read_file_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& err);
+
+// A command's reading of its data file: the bytes and their items. On failure
+// the reason is printed on standard error and false returned.
+bool load_data_file(const std::string& path, std::vector<uint8_t>& file, DataItems& items);
