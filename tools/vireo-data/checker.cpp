@@ -41,6 +41,12 @@ constexpr FixedUse kFixed[] = {
     {6, 20, 30, "the menu's hint"},
 };
 
+// Which pictures and text screens some script loads.
+struct Usage {
+    bool picture[PICTURE_COUNT] = {};
+    bool screen[SCREEN_COUNT] = {};
+};
+
 struct Slot {
     bool live = false;
     int w = -1, h = -1;  // -1: a picture of unknown size (its item is damaged)
@@ -49,8 +55,8 @@ struct Slot {
 
 class ScriptCheck {
 public:
-    ScriptCheck(const DataItems& items, int n, Diagnostics& d, const CheckSources* src)
-        : items_(items), n_(n), d_(d), src_(src), s_(items.scripts[n]) {}
+    ScriptCheck(const DataItems& items, int n, Diagnostics& d, const CheckSources* src, Usage& used)
+        : items_(items), n_(n), d_(d), src_(src), used_(used), s_(items.scripts[n]) {}
 
     void run() {
         const size_t size = script_sizes[n_];
@@ -66,7 +72,7 @@ public:
                 return;
             }
             if (first && a.info->token != ACT_PAGE && !is_padding_script(s_, n_))
-                d_.note(where_script(), "does not begin with a page marker: until its first, F1, F4 and the page keys act on the page of the script before");
+                d_.note(where_script(), "does not begin with a page marker: until its first, F1, F4 and Up start the script again and Down ends it");
             first = false;
             act(a);
             pos += a.length;
@@ -127,6 +133,7 @@ private:
         Slot slot;
         slot.live = true;
         slot.what = strf("picture %d", p);
+        if (p < PICTURE_COUNT) used_.picture[p] = true;
         if (p >= PICTURE_COUNT) {
             // Already refused as an operand; the slot counts as loaded so that
             // its later use is not reported again.
@@ -222,6 +229,7 @@ private:
         }
         case ACT_TEXT_SCREEN:
             reset_pool();
+            if (v[0] < SCREEN_COUNT) used_.screen[v[0]] = true;
             if (v[0] < SCREEN_COUNT && !items_.screens[v[0]].ok)
                 problem(a.pos, strf("text_screen: screen %d cannot be loaded: %s", v[0], items_.screens[v[0]].problem.c_str()));
             for (int i = 0; i < 16; i++) slots_[i] = Slot{true, SCREEN_WIDTH, 8, strf("text row %d", i)};
@@ -265,6 +273,7 @@ private:
     int n_;
     Diagnostics& d_;
     const CheckSources* src_;
+    Usage& used_;
     const std::vector<uint8_t>& s_;
     Slot slots_[SLOT_COUNT];
     int pool_ = 0;
@@ -273,6 +282,33 @@ private:
     std::set<size_t> pages_;
     std::vector<Action> page_actions_;
 };
+
+// "8, 10 to 12 and 40": the numbers not marked, as ranges.
+std::string unmarked(const bool* marked, int count, int first, int& how_many) {
+    std::vector<std::string> parts;
+    how_many = 0;
+    for (int n = first; n < count;) {
+        if (marked[n]) { n++; continue; }
+        int end = n;
+        while (end + 1 < count && !marked[end + 1]) end++;
+        how_many += end - n + 1;
+        parts.push_back(end == n ? strf("%d", n) : end == n + 1 ? strf("%d, %d", n, end) : strf("%d to %d", n, end));
+        n = end + 1;
+    }
+    std::string s;
+    for (size_t i = 0; i < parts.size(); i++)
+        s += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return s;
+}
+
+void note_unused(const Usage& used, Diagnostics& d) {
+    int n = 0;
+    // The menu and option screens show pictures 0 to 6 themselves.
+    std::string p = unmarked(used.picture, PICTURE_COUNT, 7, n);
+    if (n) d.note("", strf("%s %s: no script loads %s", n == 1 ? "picture" : "pictures", p.c_str(), n == 1 ? "it" : "them"));
+    std::string t = unmarked(used.screen, SCREEN_COUNT, 0, n);
+    if (n) d.note("", strf("%s %s: no script shows %s", n == 1 ? "text screen" : "text screens", t.c_str(), n == 1 ? "it" : "them"));
+}
 
 }  // namespace
 
@@ -297,5 +333,7 @@ void check_data_items(const DataItems& items, Diagnostics& d, const CheckSources
                     strf("%s, %d by %d at (%d, %d), reaches beyond the %d by %d screen (at most %d by %d there)", f.use,
                          w, h, f.x, f.y, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH - f.x, SCREEN_HEIGHT - f.y));
     }
-    for (int n = 0; n < SCRIPT_COUNT; n++) ScriptCheck(items, n, d, src).run();
+    Usage used;
+    for (int n = 0; n < SCRIPT_COUNT; n++) ScriptCheck(items, n, d, src, used).run();
+    note_unused(used, d);
 }

@@ -1,0 +1,314 @@
+// The demonstration as it is built from content/: its data file passes the
+// toolkit's check with every item in use, and every section runs on both
+// machines on the virtual clock, unattended to the menu, and page by page with
+// the Down and Up keys, without a fatal exit; left alone, the menu brings the
+// Intro back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/directory.h"
+#include "demo_run.h"
+#include "support/pcl_pictures.h"
+
+namespace {
+
+using namespace demo_run;
+
+constexpr uint32_t SCRIPT_SECTION = 120055 + 17212;
+constexpr char kLetters[9] = {'I', 'L', 'C', 'A', 'P', 'M', 'F', 'H', 'S'};
+const char* const kNames[9] = {"Intro", "Sheet", "Link", "Plan", "Cards",
+                               "Note",  "Drive", "Numbers", "Config"};
+
+// One action of a script: where it starts, its token and its operands.
+struct Act {
+    size_t pos = 0;
+    uint8_t token = 0;
+    std::vector<uint8_t> ops;
+};
+
+// Operand bytes by token (the four text actions: 3, then their glyphs).
+int operand_count(uint8_t token, const std::string& s, size_t pos) {
+    static const int fixed[21] = {-1, 0, 3, 5, 0, 4, 1, 3, 3, 3, 3, -1, 3, 6, 0, 1, -2, -2, -2, -2, 5};
+    if (token > 20 || fixed[token] == -1) return -1;
+    if (fixed[token] >= 0) return fixed[token];
+    if (pos + 4 >= s.size()) return -1;
+    return 3 + static_cast<uint8_t>(s[pos + 4]);
+}
+
+std::vector<Act> actions_of(const std::string& s) {
+    std::vector<Act> acts;
+    for (size_t pos = 0; pos + 1 < s.size() && s[pos] == 0x3F;) {
+        const uint8_t token = static_cast<uint8_t>(s[pos + 1]);
+        const int n = operand_count(token, s, pos);
+        if (n < 0 || pos + 3 + n > s.size()) break;
+        Act a;
+        a.pos = pos;
+        a.token = token;
+        a.ops.assign(s.begin() + pos + 2, s.begin() + pos + 2 + n);
+        acts.push_back(a);
+        pos += 3 + n;
+    }
+    return acts;
+}
+
+// The built demonstration's data file, its scripts and picture widths.
+struct Demo {
+    std::string file;
+    std::vector<Act> scripts[9];
+    int width[PICTURE_COUNT] = {};
+
+    static const Demo& get() {
+        static Demo d = [] {
+            Demo d;
+            d.file = read_file(out_dir() + "/47demo.dat");
+            if (d.file.size() != DATA_FILE_LENGTH) return d;
+            for (int n = 0; n < 9; ++n)
+                d.scripts[n] = actions_of(d.file.substr(SCRIPT_SECTION + script_offsets[n], script_sizes[n]));
+            for (int p = 0; p < PICTURE_COUNT; ++p)
+                d.width[p] = static_cast<uint8_t>(d.file[bitmap_offsets[p]]) |
+                             static_cast<uint8_t>(d.file[bitmap_offsets[p] + 1]) << 8;
+            return d;
+        }();
+        return d;
+    }
+    bool built() const { return file.size() == DATA_FILE_LENGTH; }
+};
+
+// How long a run of actions takes at speed 0, in ticks, near enough to time
+// keys by: every action waits for the next tick after it, and the pauses,
+// flashes, blinks, wipes and fades add their own delays.
+struct Timing {
+    int slot_width[31] = {};
+
+    int ticks(const Act& a, const Demo& d) {
+        const auto& o = a.ops;
+        int t = 1;
+        switch (a.token) {
+            case 1: case 2: t += 1; break;                      // three steps of 20/256 tick
+            case 3: t += 2 * o[3] * o[4]; break;                // flash
+            case 6: t += o[0]; break;                           // pause
+            case 13: t += 2 * o[4] * o[5]; break;               // blink_rect
+            case 20: t += 2 * o[3] * o[4]; break;               // blink_cells
+            case 7: case 8: case 9: {                           // the loads
+                const int p = o[1] | o[2] << 8, w = p < PICTURE_COUNT ? d.width[p] : 0;
+                if (o[0] < 31) slot_width[o[0]] = w;
+                if (a.token == 7) t += (w / 2 * 10 + 255) / 256;
+                break;
+            }
+            case 12: t += (o[0] < 31 ? slot_width[o[0]] : 0) * 10 / 256 + 1; break;  // wipe
+            case 15: for (int i = 0; i < 16; ++i) slot_width[i] = 240; break;
+            default: break;
+        }
+        return t;
+    }
+};
+
+// The section's pages: the tick each begins (counted from the script's start)
+// and how long each lasts; the prelude before the first marker comes first.
+struct Pages {
+    int prelude = 0;
+    std::vector<int> length;
+    int total = 0;
+};
+
+Pages pages_of(const std::vector<Act>& acts, const Demo& d) {
+    Pages p;
+    Timing tm;
+    int* current = &p.prelude;
+    for (const Act& a : acts) {
+        if (a.token == 5) {
+            p.length.push_back(0);
+            current = &p.length.back();
+        }
+        const int t = tm.ticks(a, d);
+        *current += t;
+        p.total += t;
+    }
+    return p;
+}
+
+std::string key_at(int tick, const std::string& key) { return std::to_string(tick) + " key " + key + "\n"; }
+
+class Demonstration : public DemoRun {
+protected:
+    void SetUp() override {
+        DemoRun::SetUp();
+        if (!Demo::get().built()) GTEST_SKIP() << "the demonstration's data file is not built";
+    }
+    // Runs the built demonstration with the events given, on one machine.
+    RunResult run_built(const std::string& events, const char* machine) {
+        write_file(dir + "/47demo.dat", Demo::get().file);
+        write_file(dir + "/events.txt", events);
+        RunOptions o;
+        o.cwd = dir;
+        o.env = {{"VIREO_MACHINE", machine}, {"VIREO_CLOCK", "virtual"}, {"VIREO_INPUT", dir + "/events.txt"}};
+        return run_program(demo_program(), o);
+    }
+    static std::string goodbye(const char* machine) { return std::string(machine) == "pc" ? farewell : ""; }
+
+    // The menu as it first appears after Esc, its arrow on the Intro.
+    std::vector<bool> menu_screen(const char* machine) {
+        RunResult r = run_built(key_at(1, "Esc") + shot_at(6, "menu") + "8 break\n", machine);
+        EXPECT_EQ(r.out, goodbye(machine));
+        Shot s = read_shot(shot_path("menu"));
+        EXPECT_TRUE(s.ok);
+        return s.px;
+    }
+};
+
+// The menu is on the screen: everything but the arrow beside the first item
+// (which blinks) is as the menu first showed it.
+bool shows_menu(const Shot& s, const std::vector<bool>& menu) {
+    if (!s.ok || menu.size() != s.px.size()) return false;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 240; ++x) {
+            if (x >= 3 && x < 16 && y >= 6 && y < 16) continue;
+            if (s.dark(x, y) != menu[static_cast<size_t>(y) * 240 + x]) return false;
+        }
+    return true;
+}
+
+TEST(BuiltDemonstration, PassesTheCheckWithEveryItemInUse) {
+    if (!Demo::get().built()) GTEST_SKIP() << "the demonstration's data file is not built";
+    RunOptions o;
+    o.args = {"check", out_dir() + "/47demo.dat"};
+    RunResult r = run_program(out_dir() + "/vireo-data", o);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    // The only notes the check may give are of unused items; there must be none.
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(BuiltDemonstration, EverySectionHasSixPagesAndEveryActionOfTheLanguageIsUsed) {
+    const Demo& d = Demo::get();
+    if (!d.built()) GTEST_SKIP() << "the demonstration's data file is not built";
+    bool used[21] = {};
+    for (int n = 0; n < 9; ++n) {
+        const auto& acts = d.scripts[n];
+        ASSERT_FALSE(acts.empty()) << kNames[n];
+        EXPECT_EQ(acts.back().pos + 3 + acts.back().ops.size(), script_sizes[n])
+            << kNames[n] << ": the actions do not fill the script";
+        Pages p = pages_of(acts, d);
+        EXPECT_GE(p.length.size(), 6u) << kNames[n];
+        // The title is shown before the first marker, which prints it.
+        EXPECT_NE(acts.front().token, 5) << kNames[n] << " begins with a page marker";
+        for (const Act& a : acts) used[a.token] = true;
+    }
+    for (int t = 1; t <= 20; ++t) EXPECT_TRUE(t == 11 || used[t]) << "token " << t << " appears in no script";
+}
+
+struct SectionCase {
+    int section;
+    const char* machine;
+};
+
+class SectionRun : public Demonstration, public ::testing::WithParamInterface<SectionCase> {};
+
+std::vector<SectionCase> all_sections() {
+    std::vector<SectionCase> v;
+    for (const char* m : {"pc", "handheld"})
+        for (int n = 0; n < 9; ++n) v.push_back({n, m});
+    return v;
+}
+
+// Left alone, the section plays to its end and the menu follows.
+TEST_P(SectionRun, PlaysUnattendedToTheMenu) {
+    const auto [n, machine] = GetParam();
+    const std::vector<bool> menu = menu_screen(machine);
+    const Pages p = pages_of(Demo::get().scripts[n], Demo::get());
+    const int from = 1 + p.total * 8 / 10, to = 1 + p.total + 300;
+    std::string events = key_at(1, std::string(1, kLetters[n]));
+    for (int t = from; t <= to; t += 10) events += shot_at(t, "t" + std::to_string(t));
+    events += std::to_string(to + 1) + " break\n";
+    RunResult r = run_built(events, machine);
+    EXPECT_EQ(r.out, goodbye(machine)) << kNames[n] << " on the " << machine;
+    bool seen = false;
+    for (int t = from; t <= to && !seen; t += 10) seen = shows_menu(read_shot(shot_path("t" + std::to_string(t))), menu);
+    EXPECT_TRUE(seen) << kNames[n] << " on the " << machine << ": no menu by tick " << to
+                      << " (about " << p.total << " ticks expected)";
+}
+
+// Down from the first page through every page ends the section; from the last
+// page Up leads back to the first, and Down again to the end.
+TEST_P(SectionRun, DownToTheEndAndUpBackToTheFirstPage) {
+    const auto [n, machine] = GetParam();
+    const std::vector<bool> menu = menu_screen(machine);
+    const Pages p = pages_of(Demo::get().scripts[n], Demo::get());
+    const int pages = static_cast<int>(p.length.size());
+    // Each key comes a while into its page, never after it.
+    auto gap = [&](int page) { return std::clamp(p.length[page] / 2, 2, 15); };
+    std::string events = key_at(1, std::string(1, kLetters[n]));
+    int t = 1 + p.prelude + 3, page = 0;
+    auto press = [&](const char* key, int to) {
+        events += key_at(t, key);
+        page = to;
+        if (page < pages) t += gap(page);
+    };
+    t += gap(0);
+    for (int i = 1; i < pages; ++i) press("Down", i);   // to the last page
+    for (int i = pages - 2; i >= 0; --i) press("Up", i);  // back to the first
+    for (int i = 1; i <= pages; ++i) press("Down", i);  // and on past the end
+    events += shot_at(t + 20, "menu-after") + std::to_string(t + 21) + " break\n";
+    RunResult r = run_built(events, machine);
+    EXPECT_EQ(r.out, goodbye(machine)) << kNames[n] << " on the " << machine;
+    EXPECT_TRUE(shows_menu(read_shot(shot_path("menu-after")), menu))
+        << kNames[n] << " on the " << machine << ": the menu, its arrow on the first item, should follow";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, SectionRun, ::testing::ValuesIn(all_sections()),
+                         [](const auto& info) {
+                             return std::string(kNames[info.param.section]) + "_" + info.param.machine;
+                         });
+
+// Left alone in the menu for about half a minute, the Intro starts again: a
+// screen of its first seconds appears once more.
+TEST_F(Demonstration, TheMenuTimesOutIntoTheIntro) {
+    RunResult fresh = run_built(shot_at(40, "intro") + "41 break\n", "pc");
+    EXPECT_EQ(fresh.out, farewell);
+    const Shot intro = read_shot(shot_path("intro"));
+    ASSERT_TRUE(intro.ok);
+    std::string events = key_at(1, "Esc");
+    for (int t = 500; t <= 700; ++t) events += shot_at(t, "t" + std::to_string(t));
+    events += "701 break\n";
+    RunResult r = run_built(events, "pc");
+    EXPECT_EQ(r.out, farewell);
+    bool again = false;
+    for (int t = 500; t <= 700 && !again; ++t)
+        again = read_shot(shot_path("t" + std::to_string(t))).differences(intro.px) == 0;
+    EXPECT_TRUE(again) << "the Intro's screen of tick 40 did not come back between ticks 500 and 700";
+}
+
+// The print run: every section's first picture shows that section, neither
+// the menu it was chosen from nor an empty screen, and the whole run prints
+// some two hundred screens.
+TEST_F(Demonstration, ThePrintOutStartsEverySectionWithItsOwnScreen) {
+    const std::vector<bool> menu = menu_screen("pc");
+    write_file(dir + "/47demo.dat", Demo::get().file);
+    RunOptions o;
+    o.cwd = dir;
+    o.args = {"print"};
+    o.stdin_text = "y";
+    o.env = {{"VIREO_CLOCK", "virtual"}};
+    RunResult r = run_program(demo_program(), o);
+    EXPECT_EQ(r.out, std::string(print_question) + farewell);
+    const std::vector<PrintedPicture> pictures = printed_pictures(read_file(dir + "/47demo.pcl"));
+    EXPECT_GT(pictures.size(), 150u);
+    int firsts = 0;
+    for (const PrintedPicture& p : pictures) {
+        if (p.caption.size() < 4 || p.caption.compare(p.caption.size() - 3, 3, "000") != 0) continue;
+        ++firsts;
+        ASSERT_EQ(p.rows.size(), 3840u) << p.caption;
+        Shot s;
+        s.ok = true;
+        s.px.resize(240 * 128);
+        for (int i = 0; i < 240 * 128; ++i) s.px[i] = (static_cast<uint8_t>(p.rows[i / 8]) >> (7 - i % 8)) & 1;
+        EXPECT_FALSE(shows_menu(s, menu)) << p.caption << " is the menu";
+        EXPECT_GT(s.dark_count(), 0) << p.caption << " is an empty screen";
+    }
+    EXPECT_EQ(firsts, 9);
+}
+
+}  // namespace
