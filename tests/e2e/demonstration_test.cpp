@@ -281,6 +281,40 @@ TEST_F(Demonstration, TheMenuTimesOutIntoTheIntro) {
     EXPECT_TRUE(again) << "the Intro's screen of tick 40 did not come back between ticks 500 and 700";
 }
 
+// The speed screen's knob moves over the scale through all nine levels and
+// leaves it as it was drawn: every level restores the piece under the knob.
+TEST_F(Demonstration, TheSpeedKnobLeavesNoTraceOnTheScale) {
+    std::string events = key_at(1, "F4") + shot_at(4, "level0");
+    const char* keys[] = {"Up", "Up", "Up", "Up", "Down", "Down", "Down", "Down",
+                          "Down", "Down", "Down", "Down", "Up", "Up", "Up", "Up"};
+    int level = 0, t = 5;
+    std::vector<int> levels;
+    for (const char* k : keys) {
+        events += key_at(t, k) + shot_at(t + 2, "k" + std::to_string(t));
+        level += std::string(k) == "Up" ? -1 : 1;
+        levels.push_back(level);
+        t += 4;
+    }
+    events += std::to_string(t) + " break\n";
+    RunResult r = run_built(events, "handheld");
+    EXPECT_EQ(r.out, "");
+    const Shot start = read_shot(shot_path("level0"));
+    ASSERT_TRUE(start.ok);
+    auto knob = [](int lv, int x, int y) { return x >= 79 && x < 103 && y >= 57 + 14 * lv && y < 71 + 14 * lv; };
+    t = 5;
+    for (int lv : levels) {
+        const Shot s = read_shot(shot_path("k" + std::to_string(t)));
+        ASSERT_TRUE(s.ok);
+        int traces = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 240; ++x)
+                if (!knob(lv, x, y) && !knob(0, x, y)) traces += s.dark(x, y) != start.dark(x, y);
+        EXPECT_EQ(traces, 0) << "level " << lv;
+        t += 4;
+    }
+    EXPECT_EQ(read_shot(shot_path("k" + std::to_string(t - 4))).differences(start.px), 0) << "back at level 0";
+}
+
 // The print run: every section's first picture shows that section, neither
 // the menu it was chosen from nor an empty screen, and the whole run prints
 // some two hundred screens.
