@@ -5,8 +5,8 @@
 #include <cstdint>
 
 // False from the start of a script until its first ACT_PAGE: the down key then
-// ends the section (there is no next page to go to), the other page keys go to
-// the script's start.
+// goes on to that first marker (or ends a script that has none), the other
+// page keys go to the script's start.
 extern bool page_marker_set;
 
 // The state of a page that begins at the script's first byte: marker there,

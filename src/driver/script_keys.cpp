@@ -1,5 +1,7 @@
 // The viewer's keys between two actions: the page keys, help and speed, the
 // section keys, Esc and Ctrl+C.
+#include <cstddef>
+
 #include "data/bitmap.h"
 #include "data/loaders.h"
 #include "driver/demo.h"
@@ -21,11 +23,37 @@ void page_up() {
     jumped_back = 1;
 }
 
+// The first page marker of the running script, or script_end when there is
+// none, or when what comes before it is no run of whole actions. The bytes of
+// each action's operands, by token (the four text actions: three, then as
+// many glyphs as their third operand says).
+uint8_t* first_page_marker() {
+    constexpr int8_t TEXT = -2, NONE = -1;
+    static const int8_t operand_bytes[] = {NONE, 0, 3, 5, 0, 4, 1, 3, 3, 3, 3, NONE, 3, 6, 0, 1,
+                                           TEXT, TEXT, TEXT, TEXT, 5};
+    for (uint8_t* p = script_buffer; script_end - p >= 3 && p[0] == ACTION_START;) {
+        const uint8_t token = p[1];
+        if (token >= sizeof operand_bytes || operand_bytes[token] == NONE) break;
+        if (token == ACT_PAGE) return p;
+        std::ptrdiff_t n = operand_bytes[token];
+        if (n == TEXT) {
+            if (script_end - p < 5) break;
+            n = 3 + p[4];
+        }
+        if (script_end - p < 3 + n) break;
+        p += 3 + n;
+    }
+    return script_end;
+}
+
 // The down key: on to the next page's marker. A distance that leads to the end
 // of the script or beyond ends the section, as the end of the script does;
 // script_pos stops at script_end so that it never points past the script.
+// Before the script's first marker (while its title shows), the next page is
+// the first.
 void page_down() {
-    if (!page_marker_set || page_forward >= script_end - page_marker) script_pos = script_end;
+    if (!page_marker_set) script_pos = first_page_marker();
+    else if (page_forward >= script_end - page_marker) script_pos = script_end;
     else script_pos = page_marker + page_forward;
     jumped_forward = 1;
 }

@@ -205,6 +205,31 @@ TEST_F(InterpreterRun, DownGoesToTheNextPageAndOnTheLastPageEndsTheSection) {
     EXPECT_TRUE(shot("menu").shows_row(MENU_ROW));
 }
 
+// A title shown before the script's first page marker: Down there goes on to
+// the first page; without any marker it ends the section.
+TEST_F(InterpreterRun, DownDuringTheTitleBeforeTheFirstMarkerGoesToTheFirstPage) {
+    Script s;
+    s.load_show(20, PICTURE_A);
+    s.pause(60);
+    size_t p1 = s.page();
+    s.load_show(20, PICTURE_B);
+    s.pause(60);
+    s.set_forward(p1, script_sizes[0]);
+    set_script(0, s);
+    RunResult r = run(shot_at(5, "title") + "10 key Down\n" + shot_at(12, "first") + "300 break\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(shot("title").shows_row(PICTURE_A_ROW));
+    EXPECT_TRUE(shot("first").shows_row(PICTURE_B_ROW));
+
+    Script none;
+    none.load_show(20, PICTURE_A);
+    none.pause(60);
+    set_script(0, none);
+    r = run("10 key Down\n" + shot_at(12, "menu") + "300 break\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(shot("menu").shows_row(MENU_ROW));
+}
+
 TEST_F(InterpreterRun, UpGoesBackAPageAndWithBackDistance0StartsThePageAgain) {
     set_script(0, two_pages());
     // Page 1: F2 cuts the first pause short and the screen is cleared; Up with

@@ -16,6 +16,7 @@ struct Assembled {
     bool ok;
     std::vector<uint8_t> bytes;
     std::string errors;
+    std::vector<std::string> notes;
 };
 
 class AssemblerTest : public ::testing::Test {
@@ -30,7 +31,7 @@ protected:
         Diagnostics d;
         AssembledScript out;
         bool ok = assemble_script(split_lines(source), "s.script", size, names, out, d);
-        return {ok, out.bytes, all_messages(d)};
+        return {ok, out.bytes, all_messages(d), d.notes};
     }
     // Disassembles bytes and assembles the text again.
     Assembled round_trip(const std::vector<uint8_t>& bytes) {
@@ -95,6 +96,19 @@ TEST_F(AssemblerTest, PadsFillTheScriptAndTheirDistancesCount) {
     ASSERT_TRUE(pad_script(twelve, 12, err));
     EXPECT_TRUE(std::equal(twelve.begin(), twelve.end(), a.bytes.begin() + 7));
     EXPECT_EQ(a.bytes[19 + 4], 21) << "the last page's forward distance reaches the end";
+}
+
+// Padding of 3, 7 or 11 bytes must take a snapshot, which prints: the build
+// says so, and the disassembly shows the snapshot as what it is.
+TEST_F(AssemblerTest, APadThatTakesASnapshotIsNoted) {
+    Assembled a = assemble("page\npad 7\npage\npad 12\n", 33);
+    ASSERT_TRUE(a.ok) << a.errors;
+    ASSERT_EQ(a.notes.size(), 1u);
+    EXPECT_EQ(a.notes[0].rfind("s.script:2: pad 7: 3, 7 or 11 bytes of padding take a snapshot", 0), 0u) << a.notes[0];
+    Assembled back = round_trip(a.bytes);
+    ASSERT_TRUE(back.ok) << back.errors;
+    EXPECT_EQ(back.bytes, a.bytes);
+    EXPECT_NE(text.find("\nsnapshot\n"), std::string::npos) << text;
 }
 
 struct BadSource {

@@ -63,7 +63,6 @@ public:
         if (s_.size() < size)
             d_.error(where_script(), strf("the file ends after %zu of its %zu bytes", s_.size(), size));
         size_t pos = 0;
-        bool first = true;
         while (pos < s_.size()) {
             Action a;
             DecodeStatus st = decode_action(s_.data(), s_.size(), pos, a);
@@ -71,9 +70,6 @@ public:
                 problem(pos, decode_problem(st, s_.data(), s_.size(), pos) + "; the rest of the script is not checked");
                 return;
             }
-            if (first && a.info->token != ACT_PAGE && !is_padding_script(s_, n_))
-                d_.note(where_script(), "does not begin with a page marker: until its first, F1, F4 and Up start the script again and Down ends it");
-            first = false;
             act(a);
             pos += a.length;
         }

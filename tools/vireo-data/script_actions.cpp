@@ -108,7 +108,8 @@ bool is_padding_action(const Action& a) {
     case ACT_TEXT_NEXT:
     case ACT_PAUSE:
     case ACT_BLINK_RECT: return zeros;
-    case ACT_SNAPSHOT: return true;
+    // A snapshot is no padding, even where padding had to take one: it prints
+    // the screen in a print run and empties the pool.
     default: return false;
     }
 }
