@@ -168,7 +168,15 @@ INSTANTIATE_TEST_SUITE_P(
                          for (int i = 0; i < 250; i++) s += "clear\n";
                          write_file(r + "/scripts/1-sheet.script", s + "pad\n");
                      },
-                     "the script is 757 bytes before padding, 37 more than the 720 its entry takes"}));
+                     "the script is 757 bytes before padding, 37 more than the 720 its entry takes"},
+        // A fault of a script does not hide the misfit of a picture.
+        BrokenSource{"a picture too large beside a bad script",
+                     [](const std::string& r) {
+                         fs::remove(r + "/pictures/006-hint.draw");
+                         write_file(r + "/pictures/006-hint.pbm", noise_pbm(200, 40));
+                         write_file(r + "/scripts/1-sheet.script", "page\n\nlod_show 1 box\npad\n");
+                     },
+                     "pictures/006-hint.pbm: picture 6 does not fit its 468-byte entry"}));
 
 // The menu picture and the title of the introduction, exported from the
 // built file, against the program's own screen: dark where the shot is dark.

@@ -76,7 +76,12 @@ bool build_data(const std::string& content_dir, std::vector<uint8_t>& file, Diag
     if (!scan_content(content_dir, cf, d)) return false;
     Sources s;
     read_sources(cf, s, d);
-    if (!d.ok()) return false;
+    if (!d.ok()) {
+        // Every problem at once: the pictures and screens that were read are
+        // measured against their entries even when another source failed.
+        explain_misfits(s, d);
+        return false;
+    }
     std::string err;
     if (!build_data_file(s.contents, file, err)) {
         const size_t before = d.errors.size();
