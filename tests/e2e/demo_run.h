@@ -151,6 +151,16 @@ inline Shot read_shot(const std::string& path) {
     return s;
 }
 
+// "print" answered with the key given, on the virtual clock, in dir.
+inline RunOptions print_options(const std::string& dir, const char* answer = "y") {
+    RunOptions o;
+    o.cwd = dir;
+    o.args = {"print"};
+    o.stdin_text = answer;
+    o.env = {{"VIREO_CLOCK", "virtual"}};
+    return o;
+}
+
 class DemoRun : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -321,11 +321,7 @@ TEST_F(Demonstration, TheSpeedKnobLeavesNoTraceOnTheScale) {
 TEST_F(Demonstration, ThePrintOutStartsEverySectionWithItsOwnScreen) {
     const std::vector<bool> menu = menu_screen("pc");
     write_file(dir + "/47demo.dat", Demo::get().file);
-    RunOptions o;
-    o.cwd = dir;
-    o.args = {"print"};
-    o.stdin_text = "y";
-    o.env = {{"VIREO_CLOCK", "virtual"}};
+    RunOptions o = print_options(dir, "y");
     RunResult r = run_program(demo_program(), o);
     EXPECT_EQ(r.out, std::string(print_question) + farewell);
     const std::vector<PrintedPicture> pictures = printed_pictures(read_file(dir + "/47demo.pcl"));

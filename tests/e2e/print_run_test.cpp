@@ -80,11 +80,7 @@ TEST(WholePrintRun, TheDemonstrationPrintsEverySectionAndPreviews) {
     if (!file_exists(data)) GTEST_SKIP() << "the demonstration's data file is not built";
     std::string dir = make_temp_dir("vireo-whole-print");
     write_file(dir + "/47demo.dat", read_file(data));
-    RunOptions o;
-    o.cwd = dir;
-    o.args = {"print"};
-    o.stdin_text = "Y";
-    o.env = {{"VIREO_CLOCK", "virtual"}};
+    RunOptions o = print_options(dir, "Y");
     RunResult r = run_program(demo_program(), o);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, std::string(print_question) + farewell);
