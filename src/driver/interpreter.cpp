@@ -2,6 +2,7 @@
 // the pause while Ctrl is held, and the bounds-checked reads every handler uses.
 #include "driver/interpreter.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 
@@ -24,18 +25,32 @@ bool page_marker_set = false;
 
 namespace {
 
-using Handler = void (*)();
-
-// Indexed by token; the empty entries (0 and 11) are unknown tokens.
-constexpr Handler handlers[] = {
-    nullptr,          act_fade_out,    act_fade_in,    act_flash,      act_clear,
-    act_page,         act_pause,       act_load_wipe,  act_load_show,  act_load,
-    act_show,         nullptr,         act_wipe,       act_blink_rect, act_snapshot,
-    act_text_screen,  act_key_cap,     act_text_next,  act_text_at,    act_text_underlined,
-    act_blink_cells,
+struct HandlerEntry {
+    uint8_t token;
+    ActionHandler handler;
 };
-constexpr int TOKEN_COUNT = sizeof handlers / sizeof handlers[0];
-static_assert(TOKEN_COUNT == 21);
+
+constexpr HandlerEntry handler_entries[] = {
+    {ACT_FADE_OUT, act_fade_out},     {ACT_FADE_IN, act_fade_in},         {ACT_FLASH, act_flash},
+    {ACT_CLEAR, act_clear},           {ACT_PAGE, act_page},               {ACT_PAUSE, act_pause},
+    {ACT_LOAD_WIPE, act_load_wipe},   {ACT_LOAD_SHOW, act_load_show},     {ACT_LOAD, act_load},
+    {ACT_SHOW, act_show},             {ACT_WIPE, act_wipe},               {ACT_BLINK_RECT, act_blink_rect},
+    {ACT_SNAPSHOT, act_snapshot},     {ACT_TEXT_SCREEN, act_text_screen}, {ACT_KEY_CAP, act_key_cap},
+    {ACT_TEXT_NEXT, act_text_next},   {ACT_TEXT_AT, act_text_at},         {ACT_TEXT_UNDERLINED, act_text_underlined},
+    {ACT_BLINK_CELLS, act_blink_cells},
+};
+
+// Indexed by token: every token of the language has its handler, and no other.
+constexpr std::array<ActionHandler, 256> handlers = [] {
+    std::array<ActionHandler, 256> h{};
+    for (const HandlerEntry& e : handler_entries) h[e.token] = e.handler;
+    return h;
+}();
+static_assert([] {
+    for (int t = 0; t < 256; ++t)
+        if ((script_action(static_cast<uint8_t>(t)) != nullptr) != (handlers[t] != nullptr)) return false;
+    return true;
+}(), "every action of the script language has a handler, and only they have");
 
 }  // namespace
 
@@ -88,6 +103,8 @@ Bitmap* load_slot() {
     return bitmap_slots[s] = fetch_bitmap(p);
 }
 
+ActionHandler action_handler(uint8_t token) { return handlers[token]; }
+
 void script_fault(const char* format, ...) {
     char line[128];
     va_list args;
@@ -103,8 +120,7 @@ void perform_action() {
     if (script_byte() != ACTION_START) script_fault("Incorrect starting action byte");
     ++actions_in_page;
     uint8_t token = script_byte();
-    if (token >= TOKEN_COUNT || !handlers[token])
-        fatal_exit("\nDEMO: Program exit.\nUnknown token, %d", token);
+    if (!script_action(token)) fatal_exit("\nDEMO: Program exit.\nUnknown token, %d", token);
     handlers[token]();
     if (script_byte() != ACTION_END) script_fault("Incorrect ending action byte");
 

@@ -5,29 +5,7 @@
 #include <cstdint>
 
 #include "data/bitmap.h"
-
-constexpr uint8_t ACTION_START = 0x3F;
-constexpr uint8_t ACTION_END = 0x7F;
-
-constexpr uint8_t ACT_FADE_OUT = 1;
-constexpr uint8_t ACT_FADE_IN = 2;
-constexpr uint8_t ACT_FLASH = 3;
-constexpr uint8_t ACT_CLEAR = 4;
-constexpr uint8_t ACT_PAGE = 5;
-constexpr uint8_t ACT_PAUSE = 6;
-constexpr uint8_t ACT_LOAD_WIPE = 7;
-constexpr uint8_t ACT_LOAD_SHOW = 8;
-constexpr uint8_t ACT_LOAD = 9;
-constexpr uint8_t ACT_SHOW = 10;
-constexpr uint8_t ACT_WIPE = 12;
-constexpr uint8_t ACT_BLINK_RECT = 13;
-constexpr uint8_t ACT_SNAPSHOT = 14;
-constexpr uint8_t ACT_TEXT_SCREEN = 15;
-constexpr uint8_t ACT_KEY_CAP = 16;
-constexpr uint8_t ACT_TEXT_NEXT = 17;
-constexpr uint8_t ACT_TEXT_AT = 18;
-constexpr uint8_t ACT_TEXT_UNDERLINED = 19;
-constexpr uint8_t ACT_BLINK_CELLS = 20;
+#include "driver/script_language.h"
 
 // Page state.
 extern uint8_t* page_marker;
@@ -43,6 +21,12 @@ extern int16_t actions_in_page;
 void reset_interpreter();
 
 void perform_action();
+
+// The handler of a token of the script language, nullptr for an unknown one.
+// It is called with script_pos on the action's first operand and leaves it on
+// the end byte.
+using ActionHandler = void (*)();
+ActionHandler action_handler(uint8_t token);
 
 // Operand reads for the token handlers: each reads at script_pos and advances,
 // refusing a read past script_end.

@@ -8,6 +8,7 @@
 #include "driver/interpreter.h"
 #include "driver/interpreter_internal.h"
 #include "driver/menu.h"
+#include "driver/script_language.h"
 #include "driver/section_keys.h"
 #include "input/keyboard.h"
 
@@ -24,24 +25,16 @@ void page_up() {
 }
 
 // The first page marker of the running script, or script_end when there is
-// none, or when what comes before it is no run of whole actions. The bytes of
-// each action's operands, by token (the four text actions: three, then as
-// many glyphs as their third operand says).
+// none, or when what comes before it is no run of whole actions of the
+// script language.
 uint8_t* first_page_marker() {
-    constexpr int8_t TEXT = -2, NONE = -1;
-    static const int8_t operand_bytes[] = {NONE, 0, 3, 5, 0, 4, 1, 3, 3, 3, 3, NONE, 3, 6, 0, 1,
-                                           TEXT, TEXT, TEXT, TEXT, 5};
     for (uint8_t* p = script_buffer; script_end - p >= 3 && p[0] == ACTION_START;) {
-        const uint8_t token = p[1];
-        if (token >= sizeof operand_bytes || operand_bytes[token] == NONE) break;
-        if (token == ACT_PAGE) return p;
-        std::ptrdiff_t n = operand_bytes[token];
-        if (n == TEXT) {
-            if (script_end - p < 5) break;
-            n = 3 + p[4];
-        }
-        if (script_end - p < 3 + n) break;
-        p += 3 + n;
+        const ScriptAction* a = script_action(p[1]);
+        if (!a) break;
+        if (a->effect.marks_page) return p;
+        const std::size_t n = action_length(p, static_cast<std::size_t>(script_end - p));
+        if (n == 0 || n > static_cast<std::size_t>(script_end - p)) break;
+        p += n;
     }
     return script_end;
 }

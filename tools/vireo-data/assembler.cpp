@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "data/data_writer.h"
-#include "driver/interpreter.h"
+#include "driver/script_language.h"
 #include "glyph_text.h"
 #include "script_actions.h"
 #include "source_lines.h"
@@ -109,7 +109,7 @@ private:
 
     bool parse_page(const std::vector<Token>& rest, Statement& st) {
         st.kind = Statement::Kind::page;
-        st.action.info = action_by_token(ACT_PAGE);
+        st.action.info = script_action(ACT_PAGE);
         bool set_back = false, set_forward = false;
         for (const Token& t : rest) {
             bool to_back;
@@ -142,8 +142,8 @@ private:
         return true;
     }
 
-    bool operand_value(const ActionInfo& info, size_t i, const Token& t, Statement& st) {
-        const OperandInfo& o = info.operands[i];
+    bool operand_value(const ScriptAction& info, size_t i, const Token& t, Statement& st) {
+        const ScriptOperand& o = info.operands[i];
         long v = 0;
         if (o.kind == OperandKind::text) {
             if (t.kind != Token::Kind::string)
@@ -175,10 +175,10 @@ private:
     }
 
     bool parse_action(const std::string& name, const std::vector<Token>& rest, Statement& st) {
-        const ActionInfo* info = action_by_name(name);
+        const ScriptAction* info = script_action_named(name);
         if (!info) {
             std::string known;
-            for (const ActionInfo& a : all_actions()) known += std::string(known.empty() ? "" : ", ") + a.name;
+            for (const ScriptAction& a : script_language) known += std::string(known.empty() ? "" : ", ") + a.name;
             return fail(st.line, "unknown action '" + name + "' (" + known + ", pad, bytes)"), false;
         }
         st.action.info = info;

@@ -5,7 +5,7 @@
 
 #include "data/bitmap.h"
 #include "data/loaders.h"
-#include "driver/interpreter.h"
+#include "driver/script_language.h"
 #include "driver/label_fonts.h"
 #include "exporter.h"
 #include "glyph_text.h"
@@ -155,6 +155,9 @@ private:
                                         label_widths[c]));
     }
 
+    // One action: its operands, then what the script language's table says it
+    // does to the slots and the pool, in the order the interpreter does it;
+    // the blinks and the texts check where they land.
     void act(const Action& a) {
         for (size_t i = 0; i < a.info->operands.size(); i++) {
             if (a.info->operands[i].kind == OperandKind::text) continue;
@@ -164,89 +167,109 @@ private:
         std::string tp = text_problem(a.text);
         if (!tp.empty()) problem(a.pos, std::string(a.info->name) + ": " + tp);
 
-        const auto& v = a.values;
-        switch (a.info->token) {
-        case ACT_PAGE:
+        const ActionEffect& e = a.info->effect;
+        if (e.marks_page) {
             pages_.insert(a.pos);
             page_actions_.push_back(a);
-            reset_pool();
-            break;
-        case ACT_SNAPSHOT: reset_pool(); break;
-        case ACT_FADE_OUT:
-            reset_pool();
-            take(a.pos, 5 * SCREEN_BITMAP);
-            reset_pool();
-            break;
-        case ACT_CLEAR: take(a.pos, SCREEN_BITMAP); break;
-        case ACT_PAUSE: break;
-        case ACT_LOAD: load(a, v[0], v[1], false); break;
-        case ACT_LOAD_SHOW: load(a, v[0], v[1], true); break;
-        case ACT_LOAD_WIPE:
-            load(a, v[0], v[1], true);
-            if (v[0] < SLOT_COUNT && slots_[v[0]].h >= 0) take(a.pos, bitmap_bytes(2, slots_[v[0]].h));
-            break;
-        case ACT_SHOW:
-        case ACT_WIPE:
-        case ACT_FADE_IN:
-        case ACT_FLASH: {
-            const Slot* s = used_slot(a, v[0]);
-            if (!s) break;
-            Slot copy = *s;
-            fits(a.pos, (std::string(a.info->name) + ": " + copy.what).c_str(), v[1], v[2], copy.w, copy.h);
-            if (copy.w < 0) break;
-            const int bytes = bitmap_bytes(copy.w, copy.h);
-            if (a.info->token == ACT_WIPE) take(a.pos, bitmap_bytes(1, copy.h));
-            if (a.info->token == ACT_FLASH) take(a.pos, v[3] * bytes);
-            if (a.info->token == ACT_FADE_IN) {
-                take(a.pos, 3 * bytes);
-                for (int k = 1; k <= 3 && v[0] + k < SLOT_COUNT; k++) slots_[v[0] + k] = copy;
-            }
-            break;
         }
-        case ACT_BLINK_RECT: {
-            if (v[0] > v[2] || v[1] > v[3]) {
-                problem(a.pos, strf("blink_rect: the corner (%d, %d) lies left of or above (%d, %d)", v[2], v[3], v[0], v[1]));
-                break;
-            }
-            const int w = v[2] - v[0] + 1, h = v[3] - v[1] + 1;
-            fits(a.pos, "blink_rect: the rectangle", v[0], v[1], w, h);
-            take(a.pos, 2 * bitmap_bytes(w, h));
-            break;
+        if (e.resets_before) reset_pool();
+        if (e.screens) take(a.pos, e.screens * SCREEN_BITMAP);
+        screen_use(a);
+        if (e.slot == SlotUse::loads) loads(a);
+        if (e.slot == SlotUse::reads) reads(a);
+        if (e.blink == Blink::rect) blink_rect(a);
+        if (e.blink == Blink::cells) blink_cells(a);
+        if (e.text != TextPlace::none) text_place(a);
+        if (e.text_rows) {
+            for (int i = 0; i < e.text_rows; i++) slots_[i] = Slot{true, SCREEN_WIDTH, 8, strf("text row %d", i)};
+            take(a.pos, e.text_rows * bitmap_bytes(SCREEN_WIDTH, 8));
         }
-        case ACT_BLINK_CELLS: {
-            if (v[2] == 0) {
-                problem(a.pos, "blink_cells: a length of 0 cells");
-                break;
-            }
-            if (v[0] + v[2] > 40 || v[1] >= 16)
-                problem(a.pos, strf("blink_cells: %d cells from column %d of row %d leave the 40 by 16 grid", v[2], v[0], v[1]));
-            take(a.pos, 2 * bitmap_bytes(6 * v[2], 8));
-            break;
+        if (e.resets_after) reset_pool();
+    }
+
+    int value(const Action& a, const char* operand) const { return a.values[operand_index(*a.info, operand)]; }
+    int slot_of(const Action& a) const { return a.values[operand_of_kind(*a.info, OperandKind::slot)]; }
+
+    // A text screen's screen is used, and must be loadable.
+    void screen_use(const Action& a) {
+        const int i = operand_of_kind(*a.info, OperandKind::screen);
+        if (i < 0) return;
+        const int n = a.values[i];
+        if (n >= SCREEN_COUNT) return;
+        used_.screen[n] = true;
+        if (!items_.screens[n].ok)
+            problem(a.pos, strf("%s: screen %d cannot be loaded: %s", a.info->name, n, items_.screens[n].problem.c_str()));
+    }
+
+    // The slot set to a Bitmap of the picture, shown at once or not, and the
+    // strip a wipe draws it with.
+    void loads(const Action& a) {
+        const ActionEffect& e = a.info->effect;
+        const int s = slot_of(a);
+        load(a, s, a.values[operand_of_kind(*a.info, OperandKind::picture)], e.shown == Shown::at_origin);
+        if (e.strip && s < SLOT_COUNT && slots_[s].h >= 0) take(a.pos, bitmap_bytes(e.strip, slots_[s].h));
+    }
+
+    // The slot's Bitmap shown at (x, y), with what the effect takes besides.
+    void reads(const Action& a) {
+        const ActionEffect& e = a.info->effect;
+        const int n = slot_of(a);
+        const Slot* s = used_slot(a, n);
+        if (!s) return;
+        Slot copy = *s;
+        if (e.shown == Shown::at_operands)
+            fits(a.pos, (std::string(a.info->name) + ": " + copy.what).c_str(), value(a, "x"), value(a, "y"), copy.w,
+                 copy.h);
+        if (copy.w < 0) return;
+        const int bytes = bitmap_bytes(copy.w, copy.h);
+        if (e.strip) take(a.pos, bitmap_bytes(e.strip, copy.h));
+        const int copies = e.copies_from ? value(a, e.copies_from) : e.copies;
+        if (copies) take(a.pos, copies * bytes);
+        for (int k = 1; k <= e.fills_above && n + k < SLOT_COUNT; k++) slots_[n + k] = copy;
+    }
+
+    void blink_rect(const Action& a) {
+        const int x1 = value(a, "x1"), y1 = value(a, "y1"), x2 = value(a, "x2"), y2 = value(a, "y2");
+        if (x1 > x2 || y1 > y2) {
+            problem(a.pos, strf("blink_rect: the corner (%d, %d) lies left of or above (%d, %d)", x2, y2, x1, y1));
+            return;
         }
-        case ACT_TEXT_SCREEN:
-            reset_pool();
-            if (v[0] < SCREEN_COUNT) used_.screen[v[0]] = true;
-            if (v[0] < SCREEN_COUNT && !items_.screens[v[0]].ok)
-                problem(a.pos, strf("text_screen: screen %d cannot be loaded: %s", v[0], items_.screens[v[0]].problem.c_str()));
-            for (int i = 0; i < 16; i++) slots_[i] = Slot{true, SCREEN_WIDTH, 8, strf("text row %d", i)};
-            take(a.pos, 16 * bitmap_bytes(SCREEN_WIDTH, 8));
+        const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+        fits(a.pos, "blink_rect: the rectangle", x1, y1, w, h);
+        take(a.pos, 2 * bitmap_bytes(w, h));
+    }
+
+    void blink_cells(const Action& a) {
+        const int column = value(a, "column"), row = value(a, "row"), length = value(a, "length");
+        if (length == 0) {
+            problem(a.pos, "blink_cells: a length of 0 cells");
+            return;
+        }
+        if (column + length > 40 || row >= 16)
+            problem(a.pos, strf("blink_cells: %d cells from column %d of row %d leave the 40 by 16 grid", length, column, row));
+        take(a.pos, 2 * bitmap_bytes(6 * length, 8));
+    }
+
+    void text_place(const Action& a) {
+        switch (a.info->effect.text) {
+        case TextPlace::none: break;
+        case TextPlace::key_cap: text(a, value(a, "x"), value(a, "y"), true); break;
+        case TextPlace::at:
+            cursor_ = {value(a, "x"), value(a, "y")};
+            text(a, cursor_->first, cursor_->second, false);
             break;
-        case ACT_KEY_CAP: text(a, v[0], v[1], true); break;
-        case ACT_TEXT_AT:
-        case ACT_TEXT_UNDERLINED:
-            cursor_ = {v[0], v[1]};
-            text(a, v[0], v[1], false);
-            break;
-        case ACT_TEXT_NEXT:
+        case TextPlace::next: {
+            const int dx = value(a, "dx"), dy = value(a, "dy");
             if (!cursor_) {
-                if (!(v[0] == 0 && v[1] == 0 && a.text.empty()))
+                if (!(dx == 0 && dy == 0 && a.text.empty()))
                     problem(a.pos, "text_next before any text_at or text_underlined of the script: where it writes depends on the script before");
                 break;
             }
-            cursor_->first += v[0];
-            cursor_->second += v[1];
+            cursor_->first += dx;
+            cursor_->second += dy;
             text(a, cursor_->first, cursor_->second, false);
             break;
+        }
         }
     }
 

@@ -6,7 +6,7 @@
 #include "command_line.h"
 #include "content_folder.h"
 #include "data_items.h"
-#include "driver/interpreter.h"
+#include "driver/script_language.h"
 #include "exporter.h"
 #include "script_actions.h"
 
@@ -46,7 +46,7 @@ std::string script_summary(const std::vector<uint8_t>& s, int n) {
         if (decode_action(s.data(), s.size(), pos, a) != DecodeStatus::ok)
             return strf("%d pages, %d actions, then no action at offset %zu", pages, actions, pos);
         actions++;
-        if (a.info->token == ACT_PAGE) pages++;
+        if (a.info->effect.marks_page) pages++;
         if (is_padding_action(a)) padding++, padding_bytes += a.length;
         pos += a.length;
     }

@@ -7,7 +7,7 @@
 
 #include "data/data_writer.h"
 #include "diagnostics.h"
-#include "driver/interpreter.h"
+#include "driver/script_language.h"
 #include "glyph_text.h"
 #include "script_actions.h"
 
@@ -221,7 +221,7 @@ private:
         return line;
     }
 
-    std::string value(const OperandInfo& o, uint16_t v, const Action& a) const {
+    std::string value(const ScriptOperand& o, uint16_t v, const Action& a) const {
         if (o.kind == OperandKind::text) return format_glyph_text(a.text);
         if (o.kind == OperandKind::picture && v < PICTURE_COUNT && !names_.picture_name[v].empty())
             return names_.picture_name[v];
@@ -233,7 +233,7 @@ private:
     std::string action_line(const Action& a) const {
         std::string line = a.info->name;
         for (size_t i = 0; i < a.info->operands.size(); i++) {
-            const OperandInfo& o = a.info->operands[i];
+            const ScriptOperand& o = a.info->operands[i];
             line += " ";
             if (static_cast<int>(i) >= a.info->positional) line += std::string(o.name) + "=";
             line += value(o, a.values[i], a);

@@ -3,74 +3,24 @@
 #include "data/directory.h"
 #include "data/loaders.h"
 #include "diagnostics.h"
-#include "driver/interpreter.h"
 #include "glyph_text.h"
 
 namespace {
 
 using K = OperandKind;
 
-const std::vector<ActionInfo> kActions = {
-    {ACT_FADE_OUT, "fade_out", {}, 0},
-    {ACT_FADE_IN, "fade_in", {{"slot", K::slot}, {"x", K::byte}, {"y", K::byte}}, 1},
-    {ACT_FLASH, "flash",
-     {{"slot", K::slot}, {"x", K::byte}, {"y", K::byte}, {"count", K::byte}, {"delay", K::byte}}, 1},
-    {ACT_CLEAR, "clear", {}, 0},
-    {ACT_PAGE, "page", {{"back", K::distance}, {"forward", K::distance}}, 0},
-    {ACT_PAUSE, "pause", {{"delay", K::byte}}, 1},
-    {ACT_LOAD_WIPE, "load_wipe", {{"slot", K::slot}, {"picture", K::picture}}, 2},
-    {ACT_LOAD_SHOW, "load_show", {{"slot", K::slot}, {"picture", K::picture}}, 2},
-    {ACT_LOAD, "load", {{"slot", K::slot}, {"picture", K::picture}}, 2},
-    {ACT_SHOW, "show", {{"slot", K::slot}, {"x", K::byte}, {"y", K::byte}}, 3},
-    {ACT_WIPE, "wipe", {{"slot", K::slot}, {"x", K::byte}, {"y", K::byte}}, 3},
-    {ACT_BLINK_RECT, "blink_rect",
-     {{"x1", K::byte}, {"y1", K::byte}, {"x2", K::byte}, {"y2", K::byte}, {"count", K::byte},
-      {"delay", K::byte}}, 4},
-    {ACT_SNAPSHOT, "snapshot", {}, 0},
-    {ACT_TEXT_SCREEN, "text_screen", {{"screen", K::screen}}, 1},
-    {ACT_KEY_CAP, "key_cap", {{"x", K::byte}, {"y", K::byte}, {"text", K::text}}, 3},
-    {ACT_TEXT_NEXT, "text_next", {{"dx", K::byte}, {"dy", K::byte}, {"text", K::text}}, 3},
-    {ACT_TEXT_AT, "text_at", {{"x", K::byte}, {"y", K::byte}, {"text", K::text}}, 3},
-    {ACT_TEXT_UNDERLINED, "text_underlined", {{"x", K::byte}, {"y", K::byte}, {"text", K::text}}, 3},
-    {ACT_BLINK_CELLS, "blink_cells",
-     {{"column", K::byte}, {"row", K::byte}, {"length", K::byte}, {"count", K::byte},
-      {"delay", K::byte}}, 3},
-};
-
-size_t width_of(OperandKind k) { return k == K::picture || k == K::distance ? 2 : 1; }
-
 }  // namespace
-
-const std::vector<ActionInfo>& all_actions() { return kActions; }
-
-const ActionInfo* action_by_token(uint8_t token) {
-    for (const ActionInfo& a : kActions)
-        if (a.token == token) return &a;
-    return nullptr;
-}
-
-const ActionInfo* action_by_name(std::string_view name) {
-    for (const ActionInfo& a : kActions)
-        if (name == a.name) return &a;
-    return nullptr;
-}
-
-size_t operand_bytes(const ActionInfo& a) {
-    size_t n = 0;
-    for (const OperandInfo& o : a.operands) n += width_of(o.kind);
-    return n;
-}
 
 DecodeStatus decode_action(const uint8_t* s, size_t n, size_t pos, Action& out) {
     out = Action{};
     out.pos = pos;
     if (pos >= n || s[pos] != ACTION_START) return DecodeStatus::bad_start;
     if (pos + 1 >= n) return DecodeStatus::truncated;
-    out.info = action_by_token(s[pos + 1]);
+    out.info = script_action(s[pos + 1]);
     if (!out.info) return DecodeStatus::bad_token;
     size_t p = pos + 2;
-    for (const OperandInfo& o : out.info->operands) {
-        size_t w = width_of(o.kind);
+    for (const ScriptOperand& o : out.info->operands) {
+        size_t w = operand_width(o.kind);
         if (p + w > n) return DecodeStatus::truncated;
         uint16_t v = w == 2 ? static_cast<uint16_t>(s[p] | (s[p + 1] << 8)) : s[p];
         p += w;
@@ -122,21 +72,22 @@ void encode_action(const Action& a, std::vector<uint8_t>& out) {
         OperandKind k = a.info->operands[i].kind;
         if (k == K::text) v = static_cast<uint16_t>(a.text.size());
         out.push_back(static_cast<uint8_t>(v & 0xFF));
-        if (width_of(k) == 2) out.push_back(static_cast<uint8_t>(v >> 8));
+        if (operand_width(k) == 2) out.push_back(static_cast<uint8_t>(v >> 8));
         if (k == K::text) out.insert(out.end(), a.text.begin(), a.text.end());
     }
     out.push_back(ACTION_END);
 }
 
-std::string operand_problem(const ActionInfo& a, size_t i, long value) {
-    const OperandInfo& o = a.operands[i];
+std::string operand_problem(const ScriptAction& a, size_t i, long value) {
+    const ScriptOperand& o = a.operands[i];
     const long limit = o.kind == K::picture || o.kind == K::distance ? 65535 : 255;
     if (value < 0 || value > limit) return strf("%s is 0 to %ld, not %ld", o.name, limit, value);
     if (o.kind == K::slot) {
         // A fade-in also works in the three slots above its own.
-        long top = a.token == ACT_FADE_IN ? SLOT_COUNT - 4 : SLOT_COUNT - 1;
+        const int above = a.effect.fills_above;
+        long top = SLOT_COUNT - 1 - above;
         if (value > top)
-            return a.token == ACT_FADE_IN
+            return above
                        ? strf("slot %ld: a fade-in uses its slot and the three above, so its slot is 0 to %ld", value, top)
                        : strf("slot %ld is beyond the slots 0 to %ld", value, top);
     }

@@ -1,6 +1,7 @@
-// The actions of a script as the toolkit sees them: one table of names and
-// operands that the assembler, the disassembler and the checker share, and
-// the decoding of one action from a script's bytes.
+// The actions of a script as the toolkit sees them: the decoding of one action
+// from a script's bytes by the script language's table (driver/script_language.h),
+// which the assembler, the disassembler and the checker share, and what keeps
+// an operand from being written.
 #pragma once
 
 #include <cstddef>
@@ -9,38 +10,12 @@
 #include <string_view>
 #include <vector>
 
-enum class OperandKind {
-    byte,     // 0 to 255
-    slot,     // a slot of bitmap_slots, 0 to 30
-    picture,  // a stored picture, 16-bit
-    screen,   // a text screen, one byte
-    distance, // a page distance, 16-bit
-    text,     // a count byte, then that many glyph codes
-};
-
-struct OperandInfo {
-    const char* name;
-    OperandKind kind;
-};
-
-struct ActionInfo {
-    uint8_t token;
-    const char* name;  // the assembly language's name: the token's name in small letters
-    std::vector<OperandInfo> operands;
-    int positional;  // how many leading operands the disassembler writes without their names
-};
-
-const ActionInfo* action_by_token(uint8_t token);
-const ActionInfo* action_by_name(std::string_view name);
-const std::vector<ActionInfo>& all_actions();
-
-// Bytes of the action's operands, without the text's glyphs.
-size_t operand_bytes(const ActionInfo& a);
+#include "driver/script_language.h"
 
 struct Action {
     size_t pos = 0;     // offset of its start byte in the script
     size_t length = 0;  // bytes from the start byte to the end byte, both included
-    const ActionInfo* info = nullptr;
+    const ScriptAction* info = nullptr;
     std::vector<uint16_t> values;  // one per operand, the text's count for a text operand
     std::vector<uint8_t> text;     // the glyph codes of a text operand
 };
@@ -65,5 +40,5 @@ void encode_action(const Action& a, std::vector<uint8_t>& out);
 // (slot beyond the table, picture or screen beyond the directory, glyph code
 // above 99); empty when nothing does. The assembler refuses such values, and
 // the disassembler writes such an action as raw bytes.
-std::string operand_problem(const ActionInfo& a, size_t i, long value);
+std::string operand_problem(const ScriptAction& a, size_t i, long value);
 std::string text_problem(const std::vector<uint8_t>& codes);
