@@ -12,6 +12,7 @@
 
 #include "data/data_writer.h"
 #include "data/directory.h"
+#include "driver/script_language.h"
 #include "platform/png_file.h"
 #include "support/run_program.h"
 
@@ -19,8 +20,8 @@ namespace demo_run {
 
 // One action: start byte, token, operands, end byte.
 inline std::vector<uint8_t> action(uint8_t token, std::vector<uint8_t> operands = {},
-                                   uint8_t end = 0x7F) {
-    std::vector<uint8_t> a = {0x3F, token};
+                                   uint8_t end = ACTION_END) {
+    std::vector<uint8_t> a = {ACTION_START, token};
     for (uint8_t b : operands) a.push_back(b);  // (insert trips a false -Warray-bounds in GCC 12)
     a.push_back(end);
     return a;
@@ -40,7 +41,7 @@ struct Script {
         return at;
     }
     size_t page(uint16_t back = 0, uint16_t forward = 0) {
-        return add(action(5, {lo(back), hi(back), lo(forward), hi(forward)}));
+        return add(action(ACT_PAGE, {lo(back), hi(back), lo(forward), hi(forward)}));
     }
     void set_forward(size_t marker, size_t to) {
         uint16_t d = static_cast<uint16_t>(to - marker);
@@ -48,10 +49,10 @@ struct Script {
         bytes[marker + 5] = hi(d);
     }
     size_t load_show(uint8_t slot, uint16_t picture) {
-        return add(action(8, {slot, lo(picture), hi(picture)}));
+        return add(action(ACT_LOAD_SHOW, {slot, lo(picture), hi(picture)}));
     }
-    size_t pause(uint8_t ticks) { return add(action(6, {ticks})); }
-    size_t clear() { return add(action(4)); }
+    size_t pause(uint8_t ticks) { return add(action(ACT_PAUSE, {ticks})); }
+    size_t clear() { return add(action(ACT_CLEAR)); }
 };
 
 // A full-screen picture, light but for one dark row: the row tells pictures

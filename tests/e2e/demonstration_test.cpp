@@ -12,6 +12,7 @@
 
 #include "data/directory.h"
 #include "demo_run.h"
+#include "driver/script_language.h"
 #include "support/pcl_pictures.h"
 
 namespace {
@@ -30,27 +31,18 @@ struct Act {
     std::vector<uint8_t> ops;
 };
 
-// Operand bytes by token (the four text actions: 3, then their glyphs).
-int operand_count(uint8_t token, const std::string& s, size_t pos) {
-    static const int fixed[21] = {-1, 0, 3, 5, 0, 4, 1, 3, 3, 3, 3, -1, 3, 6, 0, 1, -2, -2, -2, -2, 5};
-    if (token > 20 || fixed[token] == -1) return -1;
-    if (fixed[token] >= 0) return fixed[token];
-    if (pos + 4 >= s.size()) return -1;
-    return 3 + static_cast<uint8_t>(s[pos + 4]);
-}
-
 std::vector<Act> actions_of(const std::string& s) {
     std::vector<Act> acts;
-    for (size_t pos = 0; pos + 1 < s.size() && s[pos] == 0x3F;) {
-        const uint8_t token = static_cast<uint8_t>(s[pos + 1]);
-        const int n = operand_count(token, s, pos);
-        if (n < 0 || pos + 3 + n > s.size()) break;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    for (size_t pos = 0; pos + 1 < s.size() && bytes[pos] == ACTION_START;) {
+        const size_t n = action_length(bytes + pos, s.size() - pos);
+        if (n == 0 || pos + n > s.size()) break;
         Act a;
         a.pos = pos;
-        a.token = token;
-        a.ops.assign(s.begin() + pos + 2, s.begin() + pos + 2 + n);
+        a.token = bytes[pos + 1];
+        a.ops.assign(s.begin() + pos + 2, s.begin() + pos + n - 1);
         acts.push_back(a);
-        pos += 3 + n;
+        pos += n;
     }
     return acts;
 }
@@ -88,19 +80,19 @@ struct Timing {
         const auto& o = a.ops;
         int t = 1;
         switch (a.token) {
-            case 1: case 2: t += 1; break;                      // three steps of 20/256 tick
-            case 3: t += 2 * o[3] * o[4]; break;                // flash
-            case 6: t += o[0]; break;                           // pause
-            case 13: t += 2 * o[4] * o[5]; break;               // blink_rect
-            case 20: t += 2 * o[3] * o[4]; break;               // blink_cells
-            case 7: case 8: case 9: {                           // the loads
+            case ACT_FADE_OUT: case ACT_FADE_IN: t += 1; break;  // three steps of 20/256 tick
+            case ACT_FLASH: t += 2 * o[3] * o[4]; break;
+            case ACT_PAUSE: t += o[0]; break;
+            case ACT_BLINK_RECT: t += 2 * o[4] * o[5]; break;
+            case ACT_BLINK_CELLS: t += 2 * o[3] * o[4]; break;
+            case ACT_LOAD_WIPE: case ACT_LOAD_SHOW: case ACT_LOAD: {
                 const int p = o[1] | o[2] << 8, w = p < PICTURE_COUNT ? d.width[p] : 0;
                 if (o[0] < 31) slot_width[o[0]] = w;
-                if (a.token == 7) t += (w / 2 * 10 + 255) / 256;
+                if (a.token == ACT_LOAD_WIPE) t += (w / 2 * 10 + 255) / 256;
                 break;
             }
-            case 12: t += (o[0] < 31 ? slot_width[o[0]] : 0) * 10 / 256 + 1; break;  // wipe
-            case 15: for (int i = 0; i < 16; ++i) slot_width[i] = 240; break;
+            case ACT_WIPE: t += (o[0] < 31 ? slot_width[o[0]] : 0) * 10 / 256 + 1; break;
+            case ACT_TEXT_SCREEN: for (int i = 0; i < 16; ++i) slot_width[i] = 240; break;
             default: break;
         }
         return t;
@@ -120,7 +112,7 @@ Pages pages_of(const std::vector<Act>& acts, const Demo& d) {
     Timing tm;
     int* current = &p.prelude;
     for (const Act& a : acts) {
-        if (a.token == 5) {
+        if (a.token == ACT_PAGE) {
             p.length.push_back(0);
             current = &p.length.back();
         }
@@ -185,7 +177,7 @@ TEST(BuiltDemonstration, PassesTheCheckWithEveryItemInUse) {
 TEST(BuiltDemonstration, EverySectionHasSixPagesAndEveryActionOfTheLanguageIsUsed) {
     const Demo& d = Demo::get();
     if (!d.built()) GTEST_SKIP() << "the demonstration's data file is not built";
-    bool used[21] = {};
+    bool used[256] = {};
     for (int n = 0; n < 9; ++n) {
         const auto& acts = d.scripts[n];
         ASSERT_FALSE(acts.empty()) << kNames[n];
@@ -194,10 +186,10 @@ TEST(BuiltDemonstration, EverySectionHasSixPagesAndEveryActionOfTheLanguageIsUse
         Pages p = pages_of(acts, d);
         EXPECT_GE(p.length.size(), 6u) << kNames[n];
         // The title is shown before the first marker, which prints it.
-        EXPECT_NE(acts.front().token, 5) << kNames[n] << " begins with a page marker";
+        EXPECT_NE(acts.front().token, ACT_PAGE) << kNames[n] << " begins with a page marker";
         for (const Act& a : acts) used[a.token] = true;
     }
-    for (int t = 1; t <= 20; ++t) EXPECT_TRUE(t == 11 || used[t]) << "token " << t << " appears in no script";
+    for (const ScriptAction& a : script_language) EXPECT_TRUE(used[a.token]) << a.name << " appears in no script";
 }
 
 struct SectionCase {

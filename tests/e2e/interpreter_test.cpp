@@ -35,21 +35,21 @@ TEST_F(InterpreterRun, DamagedScriptsEndTheProgramWithTheirLines) {
         {"token 11", action(11), {}, "\nDEMO: Program exit.\nUnknown token, 11"},
         {"token 21", action(21), {}, "\nDEMO: Program exit.\nUnknown token, 21"},
         {"token 255", action(255), {}, "\nDEMO: Program exit.\nUnknown token, 255"},
-        {"end byte", action(4, {}, 0x3F), {}, std::string(framing) + "\nIncorrect ending action byte"},
+        {"end byte", action(ACT_CLEAR, {}, 0x3F), {}, std::string(framing) + "\nIncorrect ending action byte"},
         // The last action stops after its back distance: its forward distance
         // would be read beyond the script.
-        {"past the end", {}, {0x3F, 0x05, 0x00, 0x00},
+        {"past the end", {}, {ACTION_START, ACT_PAGE, 0x00, 0x00},
          std::string(framing) + "\nAction runs past the end of the script"},
-        {"slot 31 shown", action(10, {31, 0, 0}), {},
+        {"slot 31 shown", action(ACT_SHOW, {31, 0, 0}), {},
          std::string(framing) + "\nSlot number out of range, 31"},
-        {"slot 31 loaded", action(9, {31, lo(PICTURE_A), hi(PICTURE_A)}), {},
+        {"slot 31 loaded", action(ACT_LOAD, {31, lo(PICTURE_A), hi(PICTURE_A)}), {},
          std::string(framing) + "\nSlot number out of range, 31"},
-        {"slot never loaded", action(10, {5, 0, 0}), {},
+        {"slot never loaded", action(ACT_SHOW, {5, 0, 0}), {},
          std::string(framing) + "\nSlot 5 holds no picture"},
         {"slot loaded before the page marker's reset",
-         {0x3F, 9, 5, lo(PICTURE_A), hi(PICTURE_A), 0x7F,  // load
-          0x3F, 5, 0, 0, 0, 0, 0x7F,                       // page
-          0x3F, 10, 5, 0, 0, 0x7F},                        // show
+         {ACTION_START, ACT_LOAD, 5, lo(PICTURE_A), hi(PICTURE_A), ACTION_END,
+          ACTION_START, ACT_PAGE, 0, 0, 0, 0, ACTION_END,
+          ACTION_START, ACT_SHOW, 5, 0, 0, ACTION_END},
          {}, std::string(framing) + "\nSlot 5 holds no picture"},
     };
     for (const auto& c : cases) {
@@ -74,11 +74,11 @@ TEST_F(InterpreterRun, AStaleSlotWhoseStorageNowHoldsOtherBytesIsRefused) {
     data.pictures[12] = cover;
     Script s;
     s.page();
-    s.add(action(9, {0, 10, 0}));
-    s.add(action(9, {1, 11, 0}));
+    s.add(action(ACT_LOAD, {0, 10, 0}));
+    s.add(action(ACT_LOAD, {1, 11, 0}));
     s.page();
-    s.add(action(9, {2, 12, 0}));
-    s.add(action(10, {1, 0, 0}));
+    s.add(action(ACT_LOAD, {2, 12, 0}));
+    s.add(action(ACT_SHOW, {1, 0, 0}));
     set_script(0, s);
     RunResult r = run("400 break\n");
     EXPECT_EQ(r.exit_code, 1);
@@ -88,7 +88,7 @@ TEST_F(InterpreterRun, AStaleSlotWhoseStorageNowHoldsOtherBytesIsRefused) {
 TEST_F(InterpreterRun, AWrongEndByteComesAfterTheActionsPicture) {
     Script s;
     s.page();
-    s.add(action(8, {0, lo(PICTURE_A), hi(PICTURE_A)}, 0x00));
+    s.add(action(ACT_LOAD_SHOW, {0, lo(PICTURE_A), hi(PICTURE_A)}, 0x00));
     set_script(0, s);
     RunResult r = run("400 break\n", {{"VIREO_FINAL_SHOT", shot_path("final")}});
     EXPECT_EQ(r.exit_code, 1);
