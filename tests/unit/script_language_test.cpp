@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -139,6 +142,42 @@ TEST(ScriptLanguage, ActionLengthFollowsTheLayoutAndTheTextsCount) {
         {"token missing", {ACTION_START}, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(action_length(c.bytes.data(), c.bytes.size()), c.length) << c.what;
+}
+
+// The toolkit's guide lists every action with its operands as the assembler
+// takes them: the list and the table agree.
+TEST(ScriptLanguage, TheToolkitsGuideListsEveryActionWithItsOperands) {
+    const auto guide = std::filesystem::path(__FILE__).parent_path() / "../../docs/data-toolkit.md";
+    std::ifstream in(guide);
+    ASSERT_TRUE(in) << guide;
+    std::map<std::string, std::string> listed;  // action to its operands, as the guide writes them
+    std::string line;
+    while (std::getline(in, line) && line != "| Action | Operands |") {
+    }
+    ASSERT_TRUE(in) << "no table of the actions in " << guide;
+    std::getline(in, line);  // the rule under the heading
+    while (std::getline(in, line) && line.rfind("| `", 0) == 0) {
+        const size_t bar = line.find(" | ", 2);
+        ASSERT_NE(bar, std::string::npos) << line;
+        std::string operands = line.substr(bar + 3, line.rfind(" |") - bar - 3);
+        operands = operands.substr(0, operands.find(" ("));  // a note on the operands
+        if (operands == "none") operands.clear();
+        std::string names = line.substr(2, bar - 2);
+        for (size_t at = names.find('`'); at != std::string::npos; at = names.find('`', names.find('`', at + 1) + 1)) {
+            const std::string name = names.substr(at + 1, names.find('`', at + 1) - at - 1);
+            EXPECT_TRUE(listed.emplace(name, operands).second) << name << " is listed twice";
+        }
+    }
+    EXPECT_EQ(listed.size(), std::size(script_language));
+    for (const ScriptAction& a : script_language) {
+        ASSERT_TRUE(listed.count(a.name)) << a.name << " is not in the guide";
+        if (a.effect.marks_page) continue;  // the assembler computes a page's distances
+        std::string operands;
+        for (const ScriptOperand& o : a.operands)
+            operands += (operands.empty() ? "" : " ") +
+                        (o.kind == OperandKind::text ? "\"" + std::string(o.name) + "\"" : std::string(o.name));
+        EXPECT_EQ(listed[a.name], operands) << a.name;
+    }
 }
 
 class ScriptLanguageRun : public DriverFixture {};
