@@ -18,12 +18,16 @@
 
 namespace demo_run {
 
-// One action: start byte, token, operands, end byte.
+// One action: start byte, token, operands, end byte. A token of the script
+// language takes the operands its table gives; an unknown one any.
 inline std::vector<uint8_t> action(uint8_t token, std::vector<uint8_t> operands = {},
                                    uint8_t end = ACTION_END) {
     std::vector<uint8_t> a = {ACTION_START, token};
     for (uint8_t b : operands) a.push_back(b);  // (insert trips a false -Warray-bounds in GCC 12)
     a.push_back(end);
+    if (const ScriptAction* known = script_action(token)) {
+        EXPECT_EQ(action_length(a.data(), a.size()), a.size()) << known->name << ": not the operands of its table";
+    }
     return a;
 }
 
