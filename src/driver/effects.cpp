@@ -79,7 +79,7 @@ void act_fade_in() {
     int16_t y = script_byte();
     // Slots s + 1 to s + 3 are the fade's work space, as the script language
     // tells the toolkit.
-    constexpr int work_slots = script_action(ACT_FADE_IN)->effect.fills_above;
+    constexpr int work_slots = script_language[action_index(ACT_FADE_IN)].effect.fills_above;
     static_assert(work_slots == FADE_STEPS);
     Bitmap* picture = slot_bitmap(s, static_cast<uint8_t>(SLOT_COUNT - 1 - work_slots));
     Bitmap* steps[FADE_STEPS];

@@ -40,17 +40,24 @@ constexpr HandlerEntry handler_entries[] = {
     {ACT_BLINK_CELLS, act_blink_cells},
 };
 
-// Indexed by token: every token of the language has its handler, and no other.
+// Every token of the language has one handler, and no other token has any.
+static_assert([] {
+    bool handled[256] = {};
+    for (const HandlerEntry& e : handler_entries) {
+        if (handled[e.token]) return false;
+        handled[e.token] = true;
+    }
+    for (int t = 0; t < 256; ++t)
+        if (handled[t] != (action_index(static_cast<uint8_t>(t)) >= 0)) return false;
+    return true;
+}(), "every action of the script language has a handler, and only they have");
+
+// Indexed by token; nullptr for an unknown token.
 constexpr std::array<ActionHandler, 256> handlers = [] {
     std::array<ActionHandler, 256> h{};
     for (const HandlerEntry& e : handler_entries) h[e.token] = e.handler;
     return h;
 }();
-static_assert([] {
-    for (int t = 0; t < 256; ++t)
-        if ((script_action(static_cast<uint8_t>(t)) != nullptr) != (handlers[t] != nullptr)) return false;
-    return true;
-}(), "every action of the script language has a handler, and only they have");
 
 }  // namespace
 

@@ -179,11 +179,19 @@ inline constexpr ScriptAction script_language[] = {
      {.blink = Blink::cells}},
 };
 
+// The index in the table of a token's action; -1 for a token the language
+// does not know. (For constant expressions: GCC's sanitizers keep an address
+// from being compared with nullptr there.)
+constexpr int action_index(uint8_t token) {
+    for (size_t i = 0; i < std::size(script_language); ++i)
+        if (script_language[i].token == token) return static_cast<int>(i);
+    return -1;
+}
+
 // The action of a token; nullptr for a token the language does not know.
 constexpr const ScriptAction* script_action(uint8_t token) {
-    for (const ScriptAction& a : script_language)
-        if (a.token == token) return &a;
-    return nullptr;
+    const int i = action_index(token);
+    return i < 0 ? nullptr : &script_language[i];
 }
 
 // The action of an assembly-language name; nullptr for none.
@@ -221,10 +229,10 @@ constexpr size_t operand_bytes(const ScriptAction& a) {
 // themselves are not looked at.
 constexpr size_t action_length(const uint8_t* p, size_t n) {
     if (n < 2) return 0;
-    const ScriptAction* a = script_action(p[1]);
-    if (!a) return 0;
+    const int i = action_index(p[1]);
+    if (i < 0) return 0;
     size_t length = 2;
-    for (const ScriptOperand& o : a->operands) {
+    for (const ScriptOperand& o : script_language[i].operands) {
         if (o.kind == OperandKind::text) {
             if (length >= n) return 0;
             length += p[length];
