@@ -5,6 +5,7 @@
 // every action by the same layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +204,60 @@ TEST_F(ScriptLanguageRun, EveryHandlerReadsExactlyTheOperandsOfTheTable) {
         });
         EXPECT_EQ(r.exit_code, -1) << what(c) << ": " << r.out;
         EXPECT_EQ(r.out, "stopped at " + std::to_string(bytes.size() - 1)) << what(c);
+    }
+}
+
+// What the table says an action takes from the pool and which slots it sets,
+// run on operands_of: the checker models scripts by it, so it must be what
+// the handler does. The pool holds an 8 by 1 Bitmap and slot 0's full-screen
+// picture beforehand (so that nothing made after a reset lands where slot 0's
+// picture was).
+struct PoolModel {
+    int used = 0;
+    std::vector<int> slots;
+};
+
+int bitmap_bytes(int w, int h) { return BITMAP_HEADER_SIZE + (w + 7) / 8 * h; }
+
+PoolModel model_of(const ScriptAction& a) {
+    const ActionEffect& e = a.effect;
+    const int screen = bitmap_bytes(240, 128);  // slot 0's picture, and the picture loaded
+    PoolModel m;
+    m.used = e.resets_before ? 0 : bitmap_bytes(8, 1) + screen;
+    m.used += e.screens * screen;
+    if (e.slot == SlotUse::loads) m.used += screen, m.slots.push_back(0);
+    if (e.strip) m.used += bitmap_bytes(e.strip, 128);
+    m.used += (e.copies_from ? 1 : e.copies) * screen;  // operands_of gives a count of 1
+    for (int k = 1; k <= e.fills_above; ++k) m.slots.push_back(k);
+    m.used += e.text_rows * bitmap_bytes(240, 8);
+    for (int k = 0; k < e.text_rows; ++k) m.slots.push_back(k);
+    if (e.blink == Blink::rect) m.used += 2 * bitmap_bytes(1, 1);   // the corners (0, 0) and (0, 0)
+    if (e.blink == Blink::cells) m.used += 2 * bitmap_bytes(6, 8);  // one cell
+    if (e.resets_after) m = PoolModel{};
+    return m;
+}
+
+TEST_F(ScriptLanguageRun, EveryHandlerTakesFromThePoolAndSetsTheSlotsAsTheTableSays) {
+    start();
+    for (const Case& c : all_cases()) {
+        const std::vector<uint8_t> bytes = action_bytes(*c.action, c.count);
+        const PoolModel m = model_of(*c.action);
+        std::string expected = "pool " + std::to_string(m.used) + ", slots";
+        for (int k : m.slots) expected += " " + std::to_string(k);
+        ExitResult r = run_to_exit([&] {
+            load_script(bytes);
+            script_pos = script_buffer + 2;
+            reset_bitmap_pool();
+            new_bitmap(8, 1);
+            bitmap_slots[0] = fetch_bitmap(PICTURE);
+            Bitmap* before[SLOT_COUNT];
+            std::copy(bitmap_slots, bitmap_slots + SLOT_COUNT, before);
+            action_handler(c.action->token)();
+            std::printf("pool %td, slots", pool_cursor - bitmap_pool);
+            for (int k = 0; k < SLOT_COUNT; ++k)
+                if (bitmap_slots[k] != before[k] && bitmap_in_use(bitmap_slots[k])) std::printf(" %d", k);
+        });
+        EXPECT_EQ(r.out, expected) << what(c);
     }
 }
 
