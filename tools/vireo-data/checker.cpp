@@ -187,7 +187,8 @@ private:
         if (e.resets_after) reset_pool();
     }
 
-    int value(const Action& a, const char* operand) const { return a.values[operand_index(*a.info, operand)]; }
+    // The value of the action's operand of that name, and of its slot.
+    int value(const Action& a, const char* name) const { return a.values[operand_index(*a.info, name)]; }
     int slot_of(const Action& a) const { return a.values[operand_of_kind(*a.info, OperandKind::slot)]; }
 
     // A text screen's screen is used, and must be loadable.
