@@ -14,7 +14,7 @@ namespace {
 
 class PageKeys : public DriverFixture {};
 
-const std::vector<uint8_t> pause0 = op(6, {0});
+const std::vector<uint8_t> pause0 = op(ACT_PAUSE, {0});
 
 // Page 1 at 0, a pause at 7, page 2 at 11 with the distances given, a pause
 // at 18; the script ends at 22.
@@ -152,7 +152,7 @@ TEST_F(PrintStep, PageMarkersAndSnapshotsPrintTheScreenInPrintModeOnly) {
         pcl_print(PCL_OPEN, nullptr);
         print_mode = mode;
         section = 2;
-        load_script(join({op(8, {0, 7, 0}), page_op(0, 0), op(4), op(14)}));
+        load_script(join({op(ACT_LOAD_SHOW, {0, 7, 0}), page_op(0, 0), op(ACT_CLEAR), op(ACT_SNAPSHOT)}));
         for (int i = 0; i < 4; ++i) perform_action();
         EXPECT_EQ(pool_cursor, bitmap_pool);
         pcl_reset_for_test();
