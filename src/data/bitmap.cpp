@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "display/display.h"
+#include "data/fatal.h"
 
 uint8_t bitmap_pool[BITMAP_POOL_SIZE];
 uint8_t* pool_cursor = bitmap_pool;
@@ -22,7 +22,7 @@ void set_bitmap_header(Bitmap* b, int16_t width, int16_t height) {
 uint8_t* bitmap_alloc(int32_t n) {
     int32_t used = static_cast<int32_t>(pool_cursor - bitmap_pool);
     if (n < 0 || n > BITMAP_POOL_SIZE - used)
-        fatal_exit("\nBITMAP MEMORY:  Program exit.\nOut of memory.");
+        data_fatal("\nBITMAP MEMORY:  Program exit.\nOut of memory.");
     uint8_t* p = pool_cursor;
     pool_cursor += n;
     return p;
@@ -34,7 +34,7 @@ void reset_bitmap_pool() { pool_cursor = bitmap_pool; }
 // backwards over live Bitmaps, so it is refused here.
 Bitmap* new_bitmap(int16_t width, int16_t height) {
     if (width < 0 || height < 0)
-        fatal_exit("\nBITMAP MEMORY:  Program exit.\nBad bitmap size, %d by %d.", width, height);
+        data_fatal("\nBITMAP MEMORY:  Program exit.\nBad bitmap size, %d by %d.", width, height);
     int32_t row = (width + 7) / 8;
     Bitmap* b = bitmap_alloc(row * height + BITMAP_HEADER_SIZE);
     set_bitmap_header(b, width, height);
@@ -52,12 +52,6 @@ void invert_bitmap(Bitmap* b) {
     uint8_t* d = bitmap_data(b);
     int32_t n = data_size(b);
     for (int32_t i = 0; i < n; i++) d[i] = static_cast<uint8_t>(~d[i]);
-}
-
-void blank_area(int16_t x, int16_t y, int16_t width, int16_t height) {
-    Bitmap* b = new_bitmap(width, height);
-    memset(bitmap_data(b), 0, static_cast<size_t>(data_size(b)));
-    put_bitmap(x, y, b);
 }
 
 // One double-byte shift per destination byte. Source bytes beyond the end of a

@@ -34,7 +34,6 @@ uint8_t* bitmap_alloc(int32_t n);
 void reset_bitmap_pool();
 Bitmap* new_bitmap(int16_t width, int16_t height);
 void invert_bitmap(Bitmap* b);
-void blank_area(int16_t x, int16_t y, int16_t width, int16_t height);
 void cut_bitmap(Bitmap* dest, int16_t x, int16_t y, int16_t width, int16_t height,
                 const Bitmap* source);
 

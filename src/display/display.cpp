@@ -5,7 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "data/fatal.h"
 #include "display/hh_display.h"
 #include "display/hh_services.h"
 #include "display/pc_display.h"
@@ -18,7 +20,14 @@ int16_t detect_handheld() {
     return (r.bx == HH_ID_BX && r.cx == HH_ID_CX) ? 1 : 0;
 }
 
+namespace {
+
+void end_data_fatal(const char* message) { fatal_exit("%s", message); }
+
+}  // namespace
+
 void init_display() {
+    set_data_fatal_handler(end_data_fatal);
     if (detect_handheld()) hh_init_display();
     else pc_init_display();
 }
@@ -38,6 +47,12 @@ void put_bitmap(int16_t x, int16_t y, const Bitmap* b) {
 void read_region(Bitmap* b, int16_t x, int16_t y, int16_t width, int16_t height) {
     if (detect_handheld()) hh_read_region(b, x, y, width, height);
     else pc_read_region(b, x, y, width, height);
+}
+
+void blank_area(int16_t x, int16_t y, int16_t width, int16_t height) {
+    Bitmap* b = new_bitmap(width, height);
+    std::memset(bitmap_data(b), 0, static_cast<size_t>(bitmap_row_bytes(b) * height));
+    put_bitmap(x, y, b);
 }
 
 void shutdown_display() {

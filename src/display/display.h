@@ -14,8 +14,10 @@ int16_t detect_handheld();
 void init_display();
 void put_bitmap(int16_t x, int16_t y, const Bitmap* b);
 void read_region(Bitmap* b, int16_t x, int16_t y, int16_t width, int16_t height);
+// Clears the area: a new blank Bitmap from the pool, put at (x, y).
+void blank_area(int16_t x, int16_t y, int16_t width, int16_t height);
 void shutdown_display();
 
 // The system's fatal ending: shutdown_display, the message (printf format),
-// exit code 1.
+// exit code 1. From init_display on, the data code ends the same way.
 [[noreturn]] void fatal_exit(const char* format, ...) __attribute__((format(printf, 1, 2)));

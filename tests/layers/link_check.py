@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""The layers as the linker sees them.
+
+Reads a list written by the build (tests/CMakeLists.txt), one check a line,
+fields separated by tabs:
+
+  library  NAME  BELOW  FILES   every symbol that NAME's objects call and
+                                that another of the listed libraries
+                                defines is defined by one of BELOW
+  program  FILE  NONE   NEEDS   FILE defines no symbol of a library in NONE
+                                and, when NEEDS names "sdl", loads no SDL;
+  needs    FILE  SOME   SDL     a control: FILE does define symbols of each
+                                library in SOME (and loads SDL when SDL is
+                                "sdl"), so that an empty answer from nm or
+                                ldd cannot pass for a clean one
+
+BELOW, NONE and SOME are space-separated library names; FILES are the
+library's archive or object files, separated by ';'.
+"""
+import subprocess
+import sys
+
+STRONG = set("TDBRGSC")  # defined here for good; weak and inline copies are left out
+
+
+def nm(files, *flags):
+    out = subprocess.run(["nm", "--no-sort", *flags, *files], capture_output=True, text=True)
+    if out.returncode != 0:
+        raise SystemExit(f"nm failed on {' '.join(files)}: {out.stderr.strip()}")
+    return out.stdout.splitlines()
+
+
+def symbols(files):
+    """(strong definitions, all definitions, undefined references) of the files."""
+    strong, defined, undefined = set(), set(), set()
+    for line in nm(files):
+        parts = line.split()
+        if len(parts) == 2 and parts[0] == "U":
+            undefined.add(parts[1])
+        elif len(parts) == 3:
+            kind, name = parts[1], parts[2]
+            if kind == "U":
+                undefined.add(name)
+            elif kind.isupper() or kind in "uvw":
+                defined.add(name)
+                if kind in STRONG:
+                    strong.add(name)
+    return strong, defined, undefined
+
+
+def loads_sdl(program):
+    out = subprocess.run(["ldd", program], capture_output=True, text=True)
+    if out.returncode != 0:
+        raise SystemExit(f"ldd failed on {program}: {out.stderr.strip()}")
+    return any("libSDL" in line for line in out.stdout.splitlines())
+
+
+def demangle(name):
+    out = subprocess.run(["c++filt", name], capture_output=True, text=True)
+    return out.stdout.strip() or name
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit("usage: link_check.py CHECKS-FILE")
+    libraries, checks = {}, []
+    with open(sys.argv[1]) as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if not fields[0]:
+                continue
+            if fields[0] == "library":
+                _, name, below, files = fields
+                libraries[name] = (below.split(), [p for p in files.split(";") if p])
+            checks.append(fields)
+
+    table = {name: symbols(files) for name, (_, files) in libraries.items()}
+    owner = {}  # strong symbol -> the library that defines it
+    for name, (strong, _, _) in table.items():
+        for s in strong:
+            owner.setdefault(s, name)
+
+    passed = failed = 0
+
+    def report(ok, what, why=()):
+        nonlocal passed, failed
+        passed, failed = passed + ok, failed + (not ok)
+        print(("ok    " if ok else "FAIL  ") + what)
+        for w in list(why)[:12]:
+            print("        " + w)
+
+    for fields in checks:
+        if fields[0] == "library":
+            name = fields[1]
+            below = set(libraries[name][0])
+            _, defined, undefined = table[name]
+            wrong = sorted(
+                f"{demangle(s)} of {owner[s]}"
+                for s in undefined - defined
+                if s in owner and owner[s] != name and owner[s] not in below)
+            report(not wrong,
+                   f"{name} calls only {', '.join(sorted(below)) or 'itself'}", wrong)
+        elif fields[0] == "program":
+            _, program, none, sdl = fields
+            strong, _, _ = symbols([program])
+            wrong = sorted(f"{demangle(s)} of {owner[s]}"
+                           for s in strong if owner.get(s) in none.split())
+            if sdl == "sdl" and loads_sdl(program):
+                wrong.insert(0, "loads SDL")
+            report(not wrong, f"{program} holds nothing of {none}" +
+                   (" and loads no SDL" if sdl == "sdl" else ""), wrong)
+        elif fields[0] == "needs":
+            _, program, some, sdl = fields
+            strong, _, _ = symbols([program])
+            missing = [lib for lib in some.split()
+                       if not any(owner.get(s) == lib for s in strong)]
+            if sdl == "sdl" and not loads_sdl(program):
+                missing.append("SDL")
+            report(not missing, f"{program} holds {some}" + (" and loads SDL" if sdl == "sdl" else ""),
+                   [f"nothing of {m} found" for m in missing])
+        else:
+            raise SystemExit(f"unknown check: {fields[0]}")
+
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
