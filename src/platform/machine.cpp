@@ -1,5 +1,7 @@
-// The substitute machine's core: its clock, the timer tick, the keyboard
-// buffer, the input events, the waits and the interrupt signal.
+// The substitute machine's core: the timer tick, the keyboard buffer, the input
+// events, the waits and the interrupt signal. How time passes is its clock's
+// business (clock_real.cpp, clock_virtual.cpp); where the screen shows and the
+// keys come from is the business of the host it was handed.
 #include "platform/machine.h"
 
 #include <algorithm>
