@@ -21,8 +21,9 @@ struct MachineState : HostInput {
     MachineSettings settings;
     std::unique_ptr<Host> host;  // handed in at the start; never null while running
 
-    // Clock: time in periods of the 1193182 Hz timer input.
-    std::unique_ptr<MachineClock> clock;
+    // Clock: time in periods of the 1193182 Hz timer input; the real one until
+    // the start sets the one the settings name.
+    std::unique_ptr<MachineClock> clock = make_real_clock();
     uint64_t ticks_done = 0;  // the last tick whose vector has run
     bool interrupts_enabled = true;
     InterruptHandler tick_vector = nullptr;
