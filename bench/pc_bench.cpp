@@ -32,9 +32,8 @@ void start_pc() {
     started = true;
     MachineSettings s;
     s.machine = MachineSettings::Kind::pc;
-    s.host = MachineSettings::HostKind::headless;
     s.clock = MachineSettings::Clock::virtual_clock;
-    machine_start(s);
+    machine_start(s, make_headless_host());
     pc_init_display();
 }
 

@@ -1,17 +1,30 @@
-// The program's entry: the machine is switched on, then the demonstration runs.
+// The program's entry: the host is chosen, the machine is switched on with it,
+// then the demonstration runs.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "driver/demo.h"
+#include "host/host.h"
 #include "platform/machine.h"
+
+// The hosts the program offers, in the order the automatic choice tries them:
+// a window when a display can be opened, else the terminal when standard output
+// is one, else headless. Each host is one file in src/host; offering a new one
+// is one more line here.
+static const std::vector<HostOffer> hosts = {
+    {"window", make_window_host, true},
+    {"terminal", make_terminal_host},
+    {"headless", make_headless_host},
+};
 
 int main(int argc, char** argv) {
     MachineSettings settings;
     std::string err;
-    if (!machine_read_settings(settings, err)) {
+    if (!machine_read_settings(settings, err, host_names(hosts))) {
         std::printf("%s\n", err.c_str());
         return 1;
     }
-    machine_start(settings);
+    machine_start(settings, choose_host(hosts, settings.host));
     demo_main(argc, argv);
 }

@@ -9,7 +9,8 @@ namespace {
 
 class HeadlessHost : public Host {
 public:
-    bool open_screen(const HostFrame&) override { return true; }
+    explicit HeadlessHost(bool shows) : shows_(shows) {}
+    bool open_screen(const HostFrame&) override { return shows_; }
     void close_screen() override {}
     void present(const HostFrame&) override {}
     void poll(HostInput&) override {}
@@ -20,8 +21,12 @@ public:
         nanosleep(&ts, nullptr);  // EINTR: a signal came; the machine looks at it
     }
     bool has_keyboard() const override { return false; }
+
+private:
+    bool shows_;
 };
 
 }  // namespace
 
-std::unique_ptr<Host> make_headless_host() { return std::make_unique<HeadlessHost>(); }
+std::unique_ptr<Host> make_headless_host() { return std::make_unique<HeadlessHost>(true); }
+std::unique_ptr<Host> make_screenless_host() { return std::make_unique<HeadlessHost>(false); }

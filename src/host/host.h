@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 // The machine's visible screen, one byte per pixel.
 struct HostFrame {
@@ -45,8 +47,34 @@ public:
     virtual void shutdown() {}
 };
 
+// ---- the hosts, one file each ------------------------------------------
+// A factory gives nullptr when its host cannot be had here.
+
 std::unique_ptr<Host> make_headless_host();
+// The headless host whose screen cannot be opened: the graphics mode set fails
+// on it, as on a display that cannot take the mode.
+std::unique_ptr<Host> make_screenless_host();
 // nullptr when the window cannot be opened (no display, or not built).
 std::unique_ptr<Host> make_window_host();
-std::unique_ptr<Host> make_terminal_host();
 bool window_host_available();
+// nullptr when standard output is not a terminal.
+std::unique_ptr<Host> make_terminal_host();
+
+// ---- choosing one ---------------------------------------------------------
+
+// A host the program offers: its VIREO_HOST name and its factory.
+struct HostOffer {
+    const char* name;
+    std::unique_ptr<Host> (*make)();
+    // Asked for by name and not to be had: true when the screen must then fail
+    // to open (the screenless host), false when the program runs headless.
+    bool refuses_screen_when_missing = false;
+};
+
+// The names of the offers, in order, for reading VIREO_HOST.
+std::vector<std::string> host_names(const std::vector<HostOffer>& offers);
+
+// name empty: the first offer that can be had here, else the headless host.
+// Otherwise the offer of that name; when it cannot be had, the screenless or
+// the headless host as the offer says.
+std::unique_ptr<Host> choose_host(const std::vector<HostOffer>& offers, const std::string& name);

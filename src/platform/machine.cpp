@@ -1,5 +1,7 @@
-// The substitute machine's core: its clock, the timer tick, the keyboard
-// buffer, the input events, the waits and the interrupt signal.
+// The substitute machine's core: the timer tick, the keyboard buffer, the input
+// events, the waits and the interrupt signal. How time passes is its clock's
+// business (clock_real.cpp, clock_virtual.cpp); where the screen shows and the
+// keys come from is the business of the host it was handed.
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -14,16 +16,12 @@
 #include <sstream>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/input_events.h"
 #include "platform/machine_internal.h"
 #include "platform/machine_state.h"
 
 namespace {
 
-constexpr uint64_t PIT_HZ = 1193182;
-constexpr uint64_t TICK_PERIODS = 65536;
 constexpr size_t KEY_BUFFER_KEYS = 15;  // a BIOS buffer holds fifteen key words
 // Polls without a wait in between, after which the machine treats the program as
 // spinning and lets time move on.
@@ -33,19 +31,7 @@ volatile std::sig_atomic_t signal_pending = 0;
 
 void on_signal(int) { signal_pending = 1; }
 
-uint64_t monotonic_ns() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
-}
-
 void default_tick_handler() {}
-
-// When the next input event fires, in timer periods; UINT64_MAX when none is left.
-uint64_t next_event_time() {
-    if (machine.next_event >= machine.events.size()) return UINT64_MAX;
-    return machine.events[machine.next_event].tick * TICK_PERIODS;
-}
 
 }  // namespace
 
@@ -70,33 +56,14 @@ void MachineState::host_interrupt() { signal_pending = 1; }
 
 static void machine_exit_handler() { machine_stop(); }
 
-static std::unique_ptr<Host> choose_host(MachineSettings::HostKind kind) {
-    using HK = MachineSettings::HostKind;
-    if (kind == HK::automatic) {
-        if (window_host_available()) kind = HK::window;
-        else if (isatty(STDOUT_FILENO)) kind = HK::terminal;
-        else kind = HK::headless;
-    }
-    std::unique_ptr<Host> h;
-    if (kind == HK::window) h = make_window_host();
-    else if (kind == HK::terminal) h = make_terminal_host();
-    if (!h && kind == HK::window) {
-        // The window is asked for but cannot be had; the graphics mode set will
-        // fail on it, as on a display that cannot take the mode.
-        h = make_headless_host();
-        machine.host_cannot_show = true;
-    }
-    if (!h) h = make_headless_host();
-    return h;
-}
-
-void machine_start(const MachineSettings& s) {
+void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
     if (machine.host) machine.host->shutdown();
     machine.host.reset();
     machine.~MachineState();
     new (&machine) MachineState();
     machine.settings = s;
-    machine.start_ns = monotonic_ns();
+    machine.clock = s.clock == MachineSettings::Clock::virtual_clock ? make_virtual_clock()
+                                                                     : make_real_clock();
     machine.tick_vector = default_tick_handler;
     signal_pending = 0;
 
@@ -116,7 +83,7 @@ void machine_start(const MachineSettings& s) {
             std::exit(1);
         }
     }
-    machine.host = choose_host(s.host);
+    machine.host = std::move(host);
 
     static bool handlers_installed = false;
     if (!handlers_installed) {
@@ -140,16 +107,15 @@ const MachineSettings& machine_settings() { return machine.settings; }
 
 // ---- time --------------------------------------------------------------
 
-uint64_t machine_now() {
-    if (machine.settings.clock == MachineSettings::Clock::virtual_clock) return machine.virtual_now;
-    uint64_t ns = monotonic_ns() - machine.start_ns;
-    return static_cast<uint64_t>(static_cast<unsigned __int128>(ns) * PIT_HZ / 1000000000ull);
-}
+uint64_t machine_now() { return machine.clock->now(); }
 
 uint64_t machine_ticks_delivered() { return machine.ticks_done; }
 
-void machine_set_virtual_time(uint64_t periods) {
-    machine.virtual_now = std::max(machine.virtual_now, periods);
+void machine_set_virtual_time(uint64_t periods) { machine.clock->move_to(periods); }
+
+uint64_t machine_next_event_time() {
+    if (machine.next_event >= machine.events.size()) return UINT64_MAX;
+    return machine.events[machine.next_event].tick * TICK_PERIODS;
 }
 
 void machine_fire_events(uint64_t tick) {
@@ -196,20 +162,7 @@ void machine_sync() {
 void machine_note_poll() {
     if (++machine.spins < SPIN_LIMIT) return;
     machine.spins = 0;
-    // A loop that polls without ever waiting: let time move on to the next input
-    // event, as it would while a real machine spins.
-    if (machine.settings.clock == MachineSettings::Clock::virtual_clock) {
-        if (next_event_time() != UINT64_MAX) {
-            machine.virtual_now = std::max(machine.virtual_now, next_event_time());
-            machine_sync();
-        } else if (!machine.host->has_keyboard()) {
-            machine_no_end();
-        } else {
-            machine.host->wait(1000000, machine);
-        }
-    } else {
-        machine.host->wait(1000000, machine);
-    }
+    machine.clock->spin();
 }
 
 [[noreturn]] void machine_no_end() {
@@ -222,44 +175,15 @@ void machine_note_poll() {
 }
 
 // Waits until the machine's time reaches deadline (in timer periods), or until
-// input arrives. forever: no deadline at all.
+// input arrives. forever: no deadline at all. What was drawn since the last wait
+// is shown first: a host presents the screen only when the program waits.
 void machine_wait_until(uint64_t deadline, bool forever) {
     machine.spins = 0;
     if (machine.screen_dirty && machine.host) {
         machine.screen_dirty = false;
         machine.host->present(machine_frame());
     }
-    uint64_t inputs_before = machine.inputs_arrived + machine.keys_arrived;
-    uint64_t next_event = next_event_time();
-
-    if (machine.settings.clock == MachineSettings::Clock::virtual_clock) {
-        uint64_t target = forever ? next_event : std::min(deadline, next_event);
-        if (target == UINT64_MAX) {
-            if (!machine.host->has_keyboard()) machine_no_end();
-            machine.host->wait(-1, machine);
-        } else if (target > machine.virtual_now) {
-            machine.virtual_now = target;
-        }
-        machine_sync();
-        return;
-    }
-    for (;;) {
-        uint64_t now = machine_now();
-        if (!forever && now >= deadline) break;
-        uint64_t until = forever ? next_event : std::min(deadline, next_event);
-        // Wake at the next tick too, so the tick vector runs on time.
-        until = std::min(until, (now / TICK_PERIODS + 1) * TICK_PERIODS);
-        int64_t ns = static_cast<int64_t>(
-            static_cast<unsigned __int128>(until > now ? until - now : 0) * 1000000000ull / PIT_HZ);
-        machine.host->wait(ns + 1000, machine);
-        machine_sync();
-        if (machine.inputs_arrived + machine.keys_arrived != inputs_before) break;
-        if (!forever && machine_now() >= deadline) break;
-        if (forever) {
-            if (!machine.keys.empty()) break;
-            next_event = next_event_time();
-        }
-    }
+    machine.clock->wait_until(deadline, forever);
 }
 
 void mach_wait_tick() {
@@ -361,7 +285,20 @@ uint32_t mach_millis() {
     return static_cast<uint32_t>(static_cast<unsigned __int128>(machine_now()) * 1000 / PIT_HZ);
 }
 
+void machine_set_date(int month, int day, int year) {
+    machine.date_fixed = true;
+    machine.fixed_month = month;
+    machine.fixed_day = day;
+    machine.fixed_year = year;
+}
+
 void mach_get_date(int& month, int& day, int& year) {
+    if (machine.date_fixed) {
+        month = machine.fixed_month;
+        day = machine.fixed_day;
+        year = machine.fixed_year;
+        return;
+    }
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
@@ -372,11 +309,16 @@ void mach_get_date(int& month, int& day, int& year) {
 
 bool machine_signal_pending() { return signal_pending != 0; }
 
+void machine_record_services() {
+    machine.service_log.clear();
+    machine.recording_services = true;
+}
+
 void machine_log_service(const std::string& call) {
+    if (!machine.recording_services) return;
     std::vector<std::string>& log = machine.service_log;
     if (log.size() >= SERVICE_LOG_LIMIT) log.erase(log.begin(), log.begin() + SERVICE_LOG_LIMIT / 2);
     log.push_back(call);
 }
 
 const std::vector<std::string>& machine_service_log() { return machine.service_log; }
-void machine_clear_service_log() { machine.service_log.clear(); }

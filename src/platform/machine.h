@@ -3,8 +3,8 @@
 //
 // Use:
 //   MachineSettings s;  std::string err;
-//   if (!machine_read_settings(s, err)) { puts(err); exit(1); }
-//   machine_start(s);            // opens the input events, fires those of tick 0
+//   if (!machine_read_settings(s, err, host_names)) { puts(err); exit(1); }
+//   machine_start(s, host);      // opens the input events, fires those of tick 0
 //   ... the program runs, calling only the functions below ...
 //
 // Time: the timer chip counts 1193182 periods a second; a tick is 65536 periods.
@@ -19,15 +19,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "host/host.h"
 
 struct MachineSettings {
     enum class Kind { pc, handheld };
-    enum class HostKind { automatic, window, terminal, headless };
     enum class Clock { real, virtual_clock };
 
     Kind machine = Kind::pc;
-    HostKind host = HostKind::automatic;
+    std::string host;         // VIREO_HOST as given, empty to let the program choose
     Clock clock = Clock::real;
     std::string input_path;   // VIREO_INPUT, empty for none
     uint8_t status_port = 0;  // VIREO_STATUS_PORT
@@ -35,13 +38,16 @@ struct MachineSettings {
     std::string final_shot;   // VIREO_FINAL_SHOT, empty for none
 };
 
-// Reads every VIREO_ variable from the environment. On a bad value returns false
-// with err holding the line to print.
-bool machine_read_settings(MachineSettings& s, std::string& err);
+// Reads every VIREO_ variable from the environment. VIREO_HOST must be one of
+// host_names (the hosts the program offers; the machine itself knows none). On a
+// bad value returns false with err holding the line to print.
+bool machine_read_settings(MachineSettings& s, std::string& err,
+                           const std::vector<std::string>& host_names);
 
-// Starts the machine: clock at zero, input events read (a malformed file ends the
-// process with its line and exit code 1), tick-0 events fired, signals caught.
-void machine_start(const MachineSettings& s);
+// Starts the machine on the host it is handed, which shows its screen and gives
+// its keys from now on: clock at zero, input events read (a malformed file ends
+// the process with its line and exit code 1), tick-0 events fired, signals caught.
+void machine_start(const MachineSettings& s, std::unique_ptr<Host> host);
 
 // Ends the machine's own business (host closed, terminal restored). Called from
 // the process exit; safe to call twice.

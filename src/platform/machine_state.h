@@ -10,17 +10,20 @@
 #include <vector>
 
 #include "host/host.h"
+#include "platform/clock.h"
 #include "platform/input_events.h"
 #include "platform/machine.h"
 
+constexpr uint64_t PIT_HZ = 1193182;     // the timer chip's input, periods a second
+constexpr uint64_t TICK_PERIODS = 65536;  // periods in one tick
+
 struct MachineState : HostInput {
     MachineSettings settings;
-    std::unique_ptr<Host> host;
-    bool host_cannot_show = false;  // a window was asked for and cannot be opened
+    std::unique_ptr<Host> host;  // handed in at the start; never null while running
 
-    // Clock: time in periods of the 1193182 Hz timer input.
-    uint64_t start_ns = 0;
-    uint64_t virtual_now = 0;
+    // Clock: time in periods of the 1193182 Hz timer input; the real one until
+    // the start sets the one the settings name.
+    std::unique_ptr<MachineClock> clock = make_real_clock();
     uint64_t ticks_done = 0;  // the last tick whose vector has run
     bool interrupts_enabled = true;
     InterruptHandler tick_vector = nullptr;
@@ -43,6 +46,11 @@ struct MachineState : HostInput {
     bool screen_open = false;
     bool screen_dirty = false;
 
+    // The date the machine reports; the host's local date unless a test fixes it.
+    bool date_fixed = false;
+    int fixed_month = 0, fixed_day = 0, fixed_year = 0;
+
+    bool recording_services = false;       // only a test that asks for the log pays for it
     std::vector<std::string> service_log;  // the latest services called, in order, for tests
 
     void host_key(uint16_t key_word) override;
@@ -54,7 +62,12 @@ extern MachineState machine;
 
 uint64_t machine_now();
 uint64_t machine_ticks_delivered();
+// Moves the virtual clock on to periods (never back); tests only.
 void machine_set_virtual_time(uint64_t periods);
+// The date every later mach_get_date reports, until the machine starts again; tests only.
+void machine_set_date(int month, int day, int year);
+// When the next input event fires, in timer periods; UINT64_MAX when none is left.
+uint64_t machine_next_event_time();
 void machine_sync();
 void machine_fire_events(uint64_t tick);
 void machine_note_poll();
@@ -68,10 +81,12 @@ void machine_power_off();
 
 bool machine_signal_pending();
 
-// The service log keeps at most this many calls: the display front asks the
-// machine at every drawing call, so an unattended run would otherwise grow it
-// for ever. When it is full the older half is dropped.
+// The service log: the services called, in order, recorded only from the moment
+// a test asks for it, until the machine starts again. It keeps at most this many
+// calls: the display front asks the machine at every drawing call, so a long run
+// would otherwise grow it for ever. When it is full the older half is dropped.
 constexpr size_t SERVICE_LOG_LIMIT = 4096;
+// Empties the log and records every service called from now on.
+void machine_record_services();
 void machine_log_service(const std::string& call);
 const std::vector<std::string>& machine_service_log();
-void machine_clear_service_log();

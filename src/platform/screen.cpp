@@ -28,7 +28,6 @@ HostFrame machine_frame() {
 }
 
 bool machine_open_screen() {
-    if (machine.host_cannot_show) return false;
     if (!machine.host->open_screen(machine_frame())) return false;
     machine.screen_open = true;
     machine.screen_dirty = true;

@@ -14,6 +14,7 @@ namespace {
 bool on_handheld_machine() { return machine.settings.machine == MachineSettings::Kind::handheld; }
 
 void log_call(const char* format, unsigned a, unsigned b = 0) {
+    if (!machine.recording_services) return;  // an ordinary run does not pay for the text
     char text[48];
     std::snprintf(text, sizeof text, format, a, b);
     machine_log_service(text);

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -40,9 +41,20 @@ bool parse_port_byte(const std::string& s, uint8_t& out) {
     return true;
 }
 
+// "a, b or c"
+std::string one_of(const std::vector<std::string>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
 }  // namespace
 
-bool machine_read_settings(MachineSettings& s, std::string& err) {
+bool machine_read_settings(MachineSettings& s, std::string& err,
+                           const std::vector<std::string>& host_names) {
     s = MachineSettings{};
     if (const char* v = env("VIREO_MACHINE")) {
         std::string x = v;
@@ -52,10 +64,10 @@ bool machine_read_settings(MachineSettings& s, std::string& err) {
     }
     if (const char* v = env("VIREO_HOST")) {
         std::string x = v;
-        if (x == "window") s.host = MachineSettings::HostKind::window;
-        else if (x == "terminal") s.host = MachineSettings::HostKind::terminal;
-        else if (x == "headless") s.host = MachineSettings::HostKind::headless;
-        else return err = bad("VIREO_HOST", v, "window, terminal or headless"), false;
+        bool known = false;
+        for (const std::string& name : host_names) known |= name == x;
+        if (!known) return err = bad("VIREO_HOST", v, one_of(host_names).c_str()), false;
+        s.host = x;
     }
     if (const char* v = env("VIREO_CLOCK")) {
         std::string x = v;

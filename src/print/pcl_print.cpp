@@ -10,12 +10,6 @@
 #include "display/display.h"
 #include "platform/machine.h"
 
-static uint32_t machine_millis() { return mach_millis(); }
-static void machine_date(int& month, int& day, int& year) { mach_get_date(month, day, year); }
-
-uint32_t (*pcl_clock_millis)() = machine_millis;
-void (*pcl_clock_date)(int& month, int& day, int& year) = machine_date;
-
 static FILE* print_file = nullptr;
 static int16_t last_code = 0;
 static int16_t picture_count = 0;
@@ -96,7 +90,7 @@ void draw_frame(uint16_t x, uint16_t y) {
 
 static void write_page_break() {
     int month = 0, day = 0, year = 0;
-    pcl_clock_date(month, day, year);
+    mach_get_date(month, day, year);
     put_text("\x1b*p1800x2985Y");
     put_text("%02d/%02d/%02d", month, day, (year % 100 + 100) % 100);
     put_text("\x1b" "E" "\x1b*t75R");
@@ -113,7 +107,7 @@ static void append_picture(int16_t code, const Bitmap* picture) {
     put_text("%s", section_labels[code]);
     put_text(" %03d   ", k);
     // Held in 16 bits as it always was: right for the first 32767 seconds.
-    const int16_t t = static_cast<int16_t>(pcl_clock_millis() / 1000);
+    const int16_t t = static_cast<int16_t>(mach_millis() / 1000);
     put_text("       %02d:%02d", t / 60, t % 60);
 
     draw_frame(static_cast<uint16_t>(x), static_cast<uint16_t>(y + 30));

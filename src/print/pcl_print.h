@@ -5,6 +5,8 @@
 // pcl_print(section, screen) for each captured 240 by 128 screen.
 // A write that fails (a full disk) stops all further writing; the demonstration
 // goes on, and at the process end one line tells that 47DEMO.PCL is incomplete.
+// The captions' time (milliseconds since start) and the footers' date are the
+// machine's, as mach_millis and mach_get_date report them.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +19,6 @@ constexpr int16_t PCL_OPEN = 11;
 // code 0 to 8: append picture (a 240 by 128 Bitmap) as one image of that section.
 void pcl_print(int16_t code, const Bitmap* picture);
 void draw_frame(uint16_t x, uint16_t y);
-
-// Where the captions' time and the footers' date come from: the machine's
-// clock and date unless a test puts its own here.
-extern uint32_t (*pcl_clock_millis)();
-extern void (*pcl_clock_date)(int& month, int& day, int& year);
 
 // True once a write to the print file has failed.
 bool pcl_write_failed();

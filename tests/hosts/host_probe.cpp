@@ -85,14 +85,20 @@ int main(int argc, char** argv) {
     }
     MachineSettings settings;
     std::string err;
-    if (!machine_read_settings(settings, err)) {
+    // The program's own hosts, chosen as the program chooses them.
+    const std::vector<HostOffer> hosts = {
+        {"window", make_window_host, true},
+        {"terminal", make_terminal_host},
+        {"headless", make_headless_host},
+    };
+    if (!machine_read_settings(settings, err, host_names(hosts))) {
         std::printf("%s\n", err.c_str());
         return 1;
     }
     log_file = std::fopen(argv[1], "w");
     if (!log_file) return 2;
     shot_path = std::string(argv[1]) + ".png";
-    machine_start(settings);
+    machine_start(settings, choose_host(hosts, settings.host));
     bool handheld = detect_handheld() != 0;
     uint8_t base = handheld ? 0x10 : 0x00;  // the handheld's enhanced functions
 

@@ -38,10 +38,9 @@ TEST_F(Cga, ModeFourClearsToBlackAndOpensTheScreen) {
 
 TEST(CgaMode, RefusedWithoutACgaDisplay) {
     MachineSettings s;
-    s.host = MachineSettings::HostKind::headless;
     s.clock = MachineSettings::Clock::virtual_clock;
     s.video_none = true;
-    machine_start(s);
+    machine_start(s, make_headless_host());
     EXPECT_EQ(cga_setvideomode(CGA_MRES4COLOR), 0);
     EXPECT_FALSE(machine.screen_open);
 }

@@ -54,7 +54,7 @@ TEST(BoundsRule, TheScreenIsRestoredBeforeTheLinesAndNothingIsDrawn) {
     ExitResult r = run_to_exit([] {
         start_test_machine();
         hh_init_display();
-        machine_clear_service_log();
+        machine_record_services();
         auto b = make_bitmap(240, 128, 0xFF);
         std::atexit([] {
             // Runs after the lines: the text mode must already be back.
@@ -72,12 +72,12 @@ TEST(BoundsRule, TheScreenIsRestoredBeforeTheLinesAndNothingIsDrawn) {
 
 TEST(HandheldDisplay, StartAndShutDownCallTheServicesInOrder) {
     start_test_machine();
-    machine_clear_service_log();
+    machine_record_services();
     hh_init_display();
     std::vector<std::string> start(machine_service_log());
     EXPECT_EQ(start, (std::vector<std::string>{"int5F 00 A0", "int5F 00 A0", "int5F 00 A0",
                                                "setvect 1C hook", "int15 4503"}));
-    machine_clear_service_log();
+    machine_record_services();
     hh_shutdown_display();
     EXPECT_EQ(machine_service_log(),
               (std::vector<std::string>{"int5F 00 87", "setvect 1C bios", "int15 0000"}));
@@ -86,7 +86,7 @@ TEST(HandheldDisplay, StartAndShutDownCallTheServicesInOrder) {
 TEST(ServiceLog, KeepsTheLatestCallsWithinItsLimit) {
     start_test_machine();
     hh_init_display();
-    machine_clear_service_log();
+    machine_record_services();
     // Every put asks the machine which it is: an unattended run makes such
     // calls without end.
     auto b = make_bitmap(8, 1, 0xFF);

@@ -53,11 +53,10 @@ protected:
         write_file(dir + "/events.txt", events);
         MachineSettings s;
         s.machine = kind;
-        s.host = MachineSettings::HostKind::headless;
         s.clock = MachineSettings::Clock::virtual_clock;
         s.input_path = dir + "/events.txt";
         s.status_port = status_port;
-        machine_start(s);
+        machine_start(s, make_headless_host());
         on_handheld = detect_handheld();
         init_display();
         reset_bitmap_pool();

@@ -85,10 +85,9 @@ bool marked(int k, int row, int column) { return (step_mask(k, row) >> (7 - colu
 class EffectSteps : public ::testing::Test {
 protected:
     void start(MachineSettings::Kind kind) {
-        start_test_machine(kind);
         auto host = std::make_unique<RecordingHost>();
         recorder = host.get();
-        machine.host = std::move(host);
+        start_test_machine(kind, "", std::move(host));
         on_handheld = kind == MachineSettings::Kind::handheld;
         speed = 0;
         arrived_by_jump = 0;

@@ -160,10 +160,10 @@ TEST(PcDisplayStart, RefusedModeEndsWithTheFourLinesAndNoHook) {
     ExitResult r = run_to_exit([] {
         MachineSettings s;
         s.machine = MachineSettings::Kind::pc;
-        s.host = MachineSettings::HostKind::headless;
         s.clock = MachineSettings::Clock::virtual_clock;
         s.video_none = true;
-        machine_start(s);
+        machine_start(s, make_headless_host());
+        machine_record_services();
         std::atexit([] {
             bool hooked = false;
             for (const std::string& c : machine_service_log()) hooked |= c == "setvect 1C hook";
@@ -177,12 +177,12 @@ TEST(PcDisplayStart, RefusedModeEndsWithTheFourLinesAndNoHook) {
 
 TEST(PcDisplayStart, ShutDownRemovesTheHookOnlyWhenInstalled) {
     start_test_machine(MachineSettings::Kind::pc);
-    machine_clear_service_log();
+    machine_record_services();
     pc_shutdown_display();  // before any start: the vector stays as it is
     EXPECT_TRUE(machine_service_log().empty());
     pc_init_display();
     EXPECT_TRUE(timer_hook_installed());
-    machine_clear_service_log();
+    machine_record_services();
     pc_shutdown_display();
     EXPECT_EQ(machine_service_log(), std::vector<std::string>{"setvect 1C bios"});
     EXPECT_FALSE(timer_hook_installed());

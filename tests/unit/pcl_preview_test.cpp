@@ -10,12 +10,10 @@
 #include "pcl_parse.h"
 #include "pcl_render.h"
 #include "print/pcl_print.h"
+#include "support/machine_fixture.h"
 #include "support/run_program.h"
 
 namespace {
-
-uint32_t zero_millis() { return 0; }
-void fixed_date(int& m, int& d, int& y) { m = 11; d = 5; y = 2024; }
 
 // Distinct pictures: a checkerboard of 8-pixel squares shifted by seed, with
 // a diagonal so that a picture upside down or mirrored shows.
@@ -40,8 +38,8 @@ protected:
         dir_ = make_temp_dir("pcl_preview");
         std::filesystem::current_path(dir_);
         pcl_reset_for_test();
-        pcl_clock_millis = zero_millis;
-        pcl_clock_date = fixed_date;
+        start_test_machine(MachineSettings::Kind::pc);  // its clock stays at 0
+        machine_set_date(11, 5, 2024);
     }
     void TearDown() override {
         pcl_reset_for_test();

@@ -19,11 +19,6 @@ namespace {
 
 const std::string ESC = "\x1b";
 
-uint32_t fake_millis = 0;
-uint32_t fixed_millis() { return fake_millis; }
-int fake_month = 3, fake_day = 7, fake_year = 2025;
-void fixed_date(int& m, int& d, int& y) { m = fake_month; d = fake_day; y = fake_year; }
-
 // A whole-screen capture whose every row differs from the same row of another
 // seed, so that a row written twice or out of place shows.
 std::vector<uint8_t> screen(int seed) {
@@ -70,9 +65,6 @@ ChildResult in_child(const std::function<void()>& body) {
     return r;
 }
 
-uint32_t (*const machine_millis)() = pcl_clock_millis;
-void (*const machine_date)(int&, int&, int&) = pcl_clock_date;
-
 class PclPrint : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,15 +72,13 @@ protected:
         dir_ = make_temp_dir("pcl_print");
         std::filesystem::current_path(dir_);
         pcl_reset_for_test();
-        pcl_clock_millis = fixed_millis;
-        pcl_clock_date = fixed_date;
-        fake_millis = 0;
-        fake_month = 3, fake_day = 7, fake_year = 2025;
+        // The time and the date come from the machine: a virtual clock at 0 and
+        // a fixed date.
+        start_test_machine(MachineSettings::Kind::pc);
+        machine_set_date(3, 7, 2025);
     }
     void TearDown() override {
         pcl_reset_for_test();
-        pcl_clock_millis = machine_millis;
-        pcl_clock_date = machine_date;
         std::filesystem::current_path(old_cwd_);
         remove_tree(dir_);
     }
@@ -126,7 +116,7 @@ TEST_F(PclPrint, WorkedExampleEntryByteForByte) {
     pcl_print(PCL_OPEN, nullptr);
     append(4, 0);
     append(4, 1);
-    fake_millis = 65000;
+    set_machine_millis(65000);
     const std::string entry = append(4, 2);
     const std::string expected =
         ESC + "*p100x1205Y" + "Cards" + " 002   " + "       01:05" +
@@ -204,7 +194,7 @@ TEST_F(PclPrint, TimeFieldCountsWholeSecondsSinceStart) {
     };
     pcl_print(PCL_OPEN, nullptr);
     for (const auto& c : cases) {
-        fake_millis = c.millis;
+        set_machine_millis(c.millis);
         append(7);
     }
     const std::vector<std::string> got = captions(file());
@@ -216,11 +206,9 @@ TEST_F(PclPrint, TimeFieldCountsWholeSecondsSinceStart) {
     }
 }
 
-// Left alone, the captions take the machine's clock: a virtual-clock run
+// The captions take the machine's clock: a virtual-clock run
 // writes the same times on every run.
 TEST_F(PclPrint, CaptionTimeComesFromTheMachinesClock) {
-    start_test_machine(MachineSettings::Kind::pc, "");
-    pcl_clock_millis = machine_millis;
     machine_set_virtual_time(607ull * 1193182 + 1000);
     pcl_print(PCL_OPEN, nullptr);
     append(6);
@@ -236,7 +224,7 @@ TEST_F(PclPrint, DateFooterIsMonthDayAndTwoDigitYear) {
     } cases[] = {{3, 7, 2025, "03/07/25"}, {12, 31, 1999, "12/31/99"}, {1, 1, 2000, "01/01/00"}};
     for (const auto& c : cases) {
         pcl_reset_for_test();
-        fake_month = c.month, fake_day = c.day, fake_year = c.year;
+        machine_set_date(c.month, c.day, c.year);
         pcl_print(PCL_OPEN, nullptr);
         append(8);
         EXPECT_EQ(file().substr(0, 13 + 8), ESC + "*p1800x2985Y" + c.text);

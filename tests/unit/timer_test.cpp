@@ -107,7 +107,7 @@ TEST_F(TimerTest, CtrlHeldWaitsForTheNextTickUnlessAKeyWaits) {
 TEST(TimerHook, ShutdownBeforeStartLeavesTheVectorAlone) {
     start_test_machine();
     InterruptHandler before = mach_getvect(0x1C);
-    machine_clear_service_log();
+    machine_record_services();
     ASSERT_FALSE(timer_hook_installed());
     shutdown_display();
     EXPECT_EQ(mach_getvect(0x1C), before);

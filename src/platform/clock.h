@@ -1,0 +1,27 @@
+// The machine's clock: how time passes, the one thing in which the real and the
+// virtual clock differ. The machine asks it for the time, hands it every wait
+// and tells it when the program polls without waiting; everything else (ticks,
+// input events, the screen) is the machine's own business either way.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class MachineClock {
+public:
+    virtual ~MachineClock() = default;
+    // Timer periods (of the 1193182 Hz input) since the machine started.
+    virtual uint64_t now() const = 0;
+    // Until the time reaches deadline, or input arrives first; forever: no
+    // deadline, only input ends it.
+    virtual void wait_until(uint64_t deadline, bool forever) = 0;
+    // The program has polled many times without a wait in between.
+    virtual void spin() = 0;
+    // Moves the time on to periods, for tests; the real clock cannot be moved.
+    virtual void move_to(uint64_t) {}
+};
+
+// Follows the monotonic clock from the moment it is made; waits sleep.
+std::unique_ptr<MachineClock> make_real_clock();
+// Stands still while the program computes; waits jump to their end.
+std::unique_ptr<MachineClock> make_virtual_clock();

@@ -1,0 +1,230 @@
+// The machine's seams to the program and to its host: the host chosen from the
+// program's offers and handed in, VIREO_HOST read against those offers, the
+// two clocks behind one interface, the date, and the service log that only a
+// test that asks for it gets.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "platform/clock.h"
+#include "platform/machine.h"
+#include "platform/machine_internal.h"
+#include "platform/machine_state.h"
+#include "support/machine_fixture.h"
+#include "support/run_program.h"
+
+namespace {
+
+// ---- choosing the host --------------------------------------------------
+
+// A host that tells which offer made it.
+class TaggedHost : public Host {
+public:
+    explicit TaggedHost(std::string tag) : tag(std::move(tag)) {}
+    bool open_screen(const HostFrame&) override { return true; }
+    void close_screen() override {}
+    void present(const HostFrame&) override {}
+    void poll(HostInput&) override {}
+    void wait(int64_t, HostInput&) override {}
+    bool has_keyboard() const override { return true; }
+    std::string tag;
+};
+
+int made_a = 0, made_b = 0, made_c = 0;
+std::unique_ptr<Host> make_a() { return ++made_a, nullptr; }  // cannot be had here
+std::unique_ptr<Host> make_b() { return ++made_b, std::make_unique<TaggedHost>("b"); }
+std::unique_ptr<Host> make_c() { return ++made_c, nullptr; }  // cannot be had here
+
+// What a chosen host is: an offer's tag, or the headless or screenless host.
+std::string what(Host& h) {
+    if (auto* t = dynamic_cast<TaggedHost*>(&h)) return t->tag;
+    if (h.has_keyboard()) return "?";
+    return h.open_screen(HostFrame{}) ? "headless" : "screenless";
+}
+
+TEST(HostChoice, TheNamedOfferOrTheFirstThatCanBeHad) {
+    const std::vector<HostOffer> offers = {{"a", make_a, true}, {"b", make_b}, {"c", make_c}};
+    const struct {
+        const char* name;
+        const char* chosen;
+        int a, b, c;  // how often each factory was asked
+    } cases[] = {
+        {"", "b", 1, 1, 0},          // a cannot be had, b can: c is never tried
+        {"b", "b", 0, 1, 0},         // a named host: no other is tried
+        {"a", "screenless", 1, 0, 0},  // asked for, not to be had, and refuses the screen
+        {"c", "headless", 0, 0, 1},  // asked for, not to be had: runs headless
+    };
+    for (const auto& c : cases) {
+        made_a = made_b = made_c = 0;
+        std::unique_ptr<Host> h = choose_host(offers, c.name);
+        ASSERT_NE(h, nullptr) << c.name;
+        EXPECT_EQ(what(*h), c.chosen) << c.name;
+        EXPECT_EQ(made_a, c.a) << c.name;
+        EXPECT_EQ(made_b, c.b) << c.name;
+        EXPECT_EQ(made_c, c.c) << c.name;
+    }
+    // When no offer can be had the program runs headless.
+    const std::vector<HostOffer> none = {{"a", make_a, true}, {"c", make_c}};
+    EXPECT_EQ(what(*choose_host(none, "")), "headless");
+    EXPECT_EQ(host_names(offers), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// A host that cannot be had and refuses the screen makes the graphics mode fail:
+// the machine opens no screen on it.
+TEST(HostChoice, TheScreenlessHostRefusesTheScreen) {
+    const struct {
+        std::unique_ptr<Host> (*make)();
+        bool opens;
+    } cases[] = {{make_headless_host, true}, {make_screenless_host, false}};
+    for (const auto& c : cases) {
+        start_test_machine(MachineSettings::Kind::handheld, "", c.make());
+        EXPECT_EQ(machine_open_screen(), c.opens);
+        EXPECT_EQ(machine.screen_open, c.opens);
+        machine_close_screen();
+    }
+}
+
+// ---- VIREO_HOST against the program's offers -----------------------------
+
+class HostSetting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* v : {"VIREO_MACHINE", "VIREO_HOST", "VIREO_CLOCK", "VIREO_INPUT",
+                              "VIREO_STATUS_PORT", "VIREO_VIDEO", "VIREO_FINAL_SHOT"}) {
+            if (const char* was = std::getenv(v)) saved_.push_back({v, was});
+            unsetenv(v);
+        }
+    }
+    void TearDown() override {
+        unsetenv("VIREO_HOST");
+        for (const auto& s : saved_) setenv(s.first.c_str(), s.second.c_str(), 1);
+    }
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(HostSetting, OnlyTheOfferedNamesAreTaken) {
+    const std::vector<std::string> three = {"window", "terminal", "headless"};
+    const struct {
+        const char* value;  // nullptr: unset
+        std::vector<std::string> names;
+        bool ok;
+        const char* result;  // the host setting, or the error line
+    } cases[] = {
+        {nullptr, three, true, ""},
+        {"terminal", three, true, "terminal"},
+        {"browser", three, false,
+         "VIREO: VIREO_HOST=browser is not understood; it takes window, terminal or headless."},
+        {"web", {"headless", "web"}, true, "web"},  // a new host is taken once it is offered
+        {"window", {"headless", "web"}, false,
+         "VIREO: VIREO_HOST=window is not understood; it takes headless or web."},
+        {"Headless", {"headless"}, false,
+         "VIREO: VIREO_HOST=Headless is not understood; it takes headless."},
+    };
+    for (const auto& c : cases) {
+        if (c.value) setenv("VIREO_HOST", c.value, 1);
+        else unsetenv("VIREO_HOST");
+        MachineSettings s;
+        std::string err;
+        const std::string label = c.value ? c.value : "(unset)";
+        ASSERT_EQ(machine_read_settings(s, err, c.names), c.ok) << label << ": " << err;
+        EXPECT_EQ(c.ok ? s.host : err, c.result) << label;
+    }
+}
+
+// ---- the clocks -------------------------------------------------------------
+
+TEST(Clocks, TheVirtualClockOnlyMovesForwardWhenMoved) {
+    std::unique_ptr<MachineClock> clock = make_virtual_clock();
+    EXPECT_EQ(clock->now(), 0u);
+    const struct {
+        uint64_t move_to, now;
+    } steps[] = {{100, 100}, {50, 100}, {100, 100}, {TICK * 7 + 3, TICK * 7 + 3}, {0, TICK * 7 + 3}};
+    for (const auto& s : steps) {
+        clock->move_to(s.move_to);
+        EXPECT_EQ(clock->now(), s.now) << "moved to " << s.move_to;
+        EXPECT_EQ(clock->now(), s.now) << "computing takes no time";
+    }
+}
+
+TEST(Clocks, TheRealClockFollowsTheMonotonicClockAndCannotBeMoved) {
+    std::unique_ptr<MachineClock> clock = make_real_clock();
+    uint64_t first = clock->now();
+    EXPECT_LT(first, PIT_HZ);  // it starts at zero when made
+    clock->move_to(1000 * PIT_HZ);
+    uint64_t second = clock->now();
+    EXPECT_GE(second, first);
+    EXPECT_LT(second, 1000 * PIT_HZ);
+}
+
+// The machine takes the clock its settings name; every wait goes through it.
+TEST(Clocks, TheMachinesWaitsGoThroughItsClock) {
+    const std::string dir = make_temp_dir("vireo-clock");
+    write_file(dir + "/events.txt", "5 key a\n");
+    start_test_machine(MachineSettings::Kind::pc, dir + "/events.txt");
+    const struct {
+        uint32_t periods;
+        uint64_t now_after;  // the wait ends early at the event of tick 5
+    } waits[] = {{1000, 1000}, {3 * TICK, 3 * TICK + 1000}, {10 * TICK, 5 * TICK}, {0, 5 * TICK}};
+    for (const auto& w : waits) {
+        mach_wait_periods(w.periods);
+        EXPECT_EQ(machine_now(), w.now_after) << w.periods;
+    }
+    EXPECT_EQ(machine_ticks_delivered(), 5u);
+    remove_tree(dir);
+
+    MachineSettings s;
+    s.clock = MachineSettings::Clock::real;
+    machine_start(s, make_headless_host());
+    machine_set_virtual_time(1000 * PIT_HZ);  // no effect on the real clock
+    EXPECT_LT(machine_now(), 1000 * PIT_HZ);
+}
+
+// ---- the date ---------------------------------------------------------------
+
+TEST(MachineDate, TheHostsDateUnlessATestFixesIt) {
+    start_test_machine();
+    machine_set_date(2, 29, 2028);
+    int m = 0, d = 0, y = 0;
+    mach_get_date(m, d, y);
+    EXPECT_EQ((std::vector<int>{m, d, y}), (std::vector<int>{2, 29, 2028}));
+
+    start_test_machine();  // a fresh machine has the host's date again
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    mach_get_date(m, d, y);
+    EXPECT_EQ(y, tm.tm_year + 1900);
+    EXPECT_EQ(m, tm.tm_mon + 1);
+}
+
+// ---- the service log --------------------------------------------------------
+
+void call_some_services() {
+    Regs r;
+    r.ax = 0x4503;
+    mach_int86(0x15, r);
+    mach_setvect(0x1C, nullptr);
+}
+
+TEST(ServiceLog, RecordedOnlyOnceATestAsksForIt) {
+    start_test_machine();
+    call_some_services();
+    EXPECT_TRUE(machine_service_log().empty()) << "recorded without being asked";
+
+    machine_record_services();
+    call_some_services();
+    EXPECT_EQ(machine_service_log(), (std::vector<std::string>{"int15 4503", "setvect 1C bios"}));
+    machine_record_services();  // asked again: from empty
+    EXPECT_TRUE(machine_service_log().empty());
+
+    start_test_machine();  // a fresh machine records nothing again
+    call_some_services();
+    EXPECT_TRUE(machine_service_log().empty());
+}
+
+}  // namespace
