@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "data/item_reader.h"
 #include "data/loaders.h"
 #include "diagnostics.h"
+#include "input_file.h"
 
 namespace {
 
@@ -94,24 +91,15 @@ void read_data_items(const std::vector<uint8_t>& file, DataItems& out) {
 }
 
 bool read_file_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err = strf("%s: cannot be read: %s", path.c_str(), std::strerror(errno));
-        return false;
+    InputFile f;
+    switch (read_input_file(path, MAX_FILE_BYTES, true, f)) {
+    case InputStatus::ok: bytes = std::move(f.bytes); return true;
+    case InputStatus::refused: err = f.error; return false;
+    case InputStatus::too_large: break;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || static_cast<uint64_t>(size) > MAX_FILE_BYTES) {
-        err = strf("%s: %lld bytes; a data file is %u", path.c_str(), static_cast<long long>(size), DATA_FILE_LENGTH);
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        err = path + ": read failed";
-        return false;
-    }
-    return true;
+    err = strf("%s: %s%llu bytes; a data file is %u", path.c_str(), f.size ? "" : "more than ",
+               static_cast<unsigned long long>(f.size ? f.size : MAX_FILE_BYTES), DATA_FILE_LENGTH);
+    return false;
 }
 
 bool load_data_file(const std::string& path, std::vector<uint8_t>& file, DataItems& items) {

@@ -1,13 +1,11 @@
 #include "picture_files.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "draw_source.h"
+#include "input_file.h"
 #include "platform/png_file.h"
 
 namespace {
@@ -23,18 +21,15 @@ bool ends_with(const std::string& s, const char* end) {
 }
 
 bool read_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err = strf("%s: cannot be read: %s", path.c_str(), std::strerror(errno));
-        return false;
+    InputFile f;
+    switch (read_input_file(path, MAX_SOURCE_BYTES, false, f)) {
+    case InputStatus::ok: bytes = std::move(f.bytes); return true;
+    case InputStatus::refused: err = f.error; return false;
+    case InputStatus::too_large: break;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (bytes.size() > MAX_SOURCE_BYTES) {
-        err = strf("%s: %zu bytes, too large for a picture of at most %d by %d", path.c_str(),
-                   bytes.size(), SCREEN_WIDTH, SCREEN_HEIGHT);
-        return false;
-    }
-    return true;
+    err = strf("%s: %llu bytes, too large for a picture of at most %d by %d", path.c_str(),
+               static_cast<unsigned long long>(f.size), SCREEN_WIDTH, SCREEN_HEIGHT);
+    return false;
 }
 
 bool size_fits_screen(const std::string& path, long w, long h, std::string& err) {

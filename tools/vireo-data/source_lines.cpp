@@ -4,12 +4,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "diagnostics.h"
+#include "input_file.h"
 
 namespace {
+
+constexpr size_t MAX_TEXT_BYTES = 4u << 20;  // far beyond any script, screen or drawing
 
 bool is_word_char(char c) {
     unsigned char u = static_cast<unsigned char>(c);
@@ -38,18 +39,15 @@ bool parse_number(const std::string& s, long& v) {
 }  // namespace
 
 bool read_text_lines(const std::string& path, std::vector<std::string>& lines, std::string& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err = strf("%s: cannot be read: %s", path.c_str(), std::strerror(errno));
+    InputFile f;
+    switch (read_input_file(path, MAX_TEXT_BYTES, false, f)) {
+    case InputStatus::ok: break;
+    case InputStatus::refused: err = f.error; return false;
+    case InputStatus::too_large:
+        err = strf("%s: %llu bytes, too large for a source", path.c_str(), static_cast<unsigned long long>(f.size));
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string all = ss.str();
-    if (in.bad()) {
-        err = path + ": read failed";
-        return false;
-    }
+    std::string all(f.bytes.begin(), f.bytes.end());
     if (all.compare(0, 3, "\xEF\xBB\xBF") == 0) all.erase(0, 3);
     if (all.find('\0') != std::string::npos) {
         err = path + ": holds a NUL byte; it is not a text file";

@@ -1,0 +1,28 @@
+// Reading the files the tools are given: sources, data files, print files.
+// Only what can be read to its end as a file is read. A folder, a device, a
+// socket or a link to nothing is refused with one line naming the path,
+// before anything is opened; a named pipe is read only where the caller
+// takes pipes, so that a pipe nobody writes to never holds a build up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class InputStatus { ok, refused, too_large };
+
+struct InputFile {
+    std::vector<uint8_t> bytes;
+    std::string error;   // "PATH: cannot be read: ..." when refused
+    uint64_t size = 0;   // when too large: the file's size (0 for a pipe, whose size is not known)
+};
+
+// Reads all of path when it has at most max_bytes; pipes says whether a named pipe
+// (or the pipe behind /dev/stdin) is taken.
+InputStatus read_input_file(const std::string& path, size_t max_bytes, bool pipes, InputFile& out);
+
+// Why path cannot be written over: empty when it does not exist or is a
+// regular file (or a link to one), else "PATH: cannot be written: it is a
+// folder" and the like.
+std::string output_target_problem(const std::string& path, bool pipes);
