@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "data/data_writer.h"
 #include "data/directory.h"
 #include "data_items.h"
+#include "input_file.h"
 #include "picture_files.h"
 #include "source_lines.h"
 #include "text_source.h"
@@ -96,7 +98,33 @@ bool build_data(const std::string& content_dir, std::vector<uint8_t>& file, Diag
     return d.ok();
 }
 
-bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& err) {
+const FileCalls kSystemFileCalls = {::fsync, ::rename};
+
+namespace {
+
+// The folder that holds path, for syncing the entry of a file made there.
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Syncs a folder; a file system that cannot sync folders (EINVAL) has
+// nothing to lose in them.
+int sync_folder(const std::string& folder, const FileCalls& calls) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int problem = calls.sync(fd) != 0 && errno != EINVAL ? errno : 0;
+    close(fd);
+    return problem;
+}
+
+}  // namespace
+
+bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& err,
+                          const FileCalls& calls) {
+    // A folder, a pipe or a device is never replaced by a file.
+    err = output_target_problem(path, false);
+    if (!err.empty()) return false;
     std::string tmp = path + ".XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) {
@@ -104,6 +132,7 @@ bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& b
         return false;
     }
     size_t done = 0;
+    errno = 0;
     while (done < bytes.size()) {
         ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
         if (w < 0 && errno == EINTR) continue;
@@ -116,11 +145,20 @@ bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& b
     const mode_t mask = umask(0);
     umask(mask);
     if (!problem && fchmod(fd, 0666 & ~mask) != 0) problem = errno;
+    // The bytes reach the disk before the name does: a power loss after the
+    // rename finds the whole new file or the whole old one, never an empty
+    // or partial file under the final name.
+    if (!problem && calls.sync(fd) != 0) problem = errno;
     if (close(fd) != 0 && !problem) problem = errno;
-    if (!problem && std::rename(tmp.c_str(), path.c_str()) != 0) problem = errno;
+    if (!problem && calls.rename(tmp.c_str(), path.c_str()) != 0) problem = errno;
     if (problem) {
         err = strf("%s: cannot be written: %s", path.c_str(), std::strerror(problem));
         unlink(tmp.c_str());
+        return false;
+    }
+    // And the rename itself is made lasting by syncing the folder's entries.
+    if (const int e = sync_folder(folder_of(path), calls)) {
+        err = strf("%s: written, but its folder could not be synced: %s", path.c_str(), std::strerror(e));
         return false;
     }
     return true;

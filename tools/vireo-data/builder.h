@@ -17,7 +17,17 @@
 bool build_data(const std::string& content_dir, std::vector<uint8_t>& file, Diagnostics& d,
                 bool checked = true);
 
+// The calls that make a written file last; the tests put their own in to
+// see the order of the steps and to make one fail.
+struct FileCalls {
+    int (*sync)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+extern const FileCalls kSystemFileCalls;
+
 // Writes bytes to path through a temporary file in the same folder that is
-// renamed over path only when complete, so that a failed write never leaves
-// a half-written file behind.
-bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& err);
+// synced, then renamed over path only when complete, then the folder synced,
+// so that neither a failed write nor a power loss ever leaves a half-written
+// file under the name. A folder, a pipe or a device at path is refused.
+bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& err,
+                          const FileCalls& calls = kSystemFileCalls);
