@@ -3,6 +3,9 @@
 // the file the toolkit built.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -169,6 +172,34 @@ INSTANTIATE_TEST_SUITE_P(
                          write_file(r + "/scripts/1-sheet.script", s + "pad\n");
                      },
                      "the script is 757 bytes before padding, 37 more than the 720 its entry takes"},
+        // Sources that are no files: each is one line naming it, never an abort or a hang.
+        BrokenSource{"a folder as a picture", [](const std::string& r) { fs::create_directory(r + "/pictures/012-x.png"); },
+                     "pictures/012-x.png: cannot be read: it is a folder, not a file"},
+        BrokenSource{"a folder as a drawing", [](const std::string& r) { fs::create_directory(r + "/pictures/012-x.draw"); },
+                     "pictures/012-x.draw: cannot be read: it is a folder, not a file"},
+        BrokenSource{"a folder as a text screen",
+                     [](const std::string& r) { fs::create_directories(r + "/screens/007-x.txt"); },
+                     "screens/007-x.txt: cannot be read: it is a folder, not a file"},
+        BrokenSource{"a folder as a script", [](const std::string& r) { fs::create_directory(r + "/scripts/2-link.script"); },
+                     "scripts/2-link.script: cannot be read: it is a folder, not a file"},
+        BrokenSource{"an image line naming a folder",
+                     [](const std::string& r) {
+                         fs::create_directories(r + "/parts/x.png");
+                         write_file(r + "/pictures/006-hint.draw", "size 100 20\nimage 0 0 ../parts/x.png\n");
+                     },
+                     "pictures/../parts/x.png: cannot be read: it is a folder, not a file"},
+        BrokenSource{"a named pipe as a source",
+                     [](const std::string& r) { ASSERT_EQ(mkfifo((r + "/pictures/013-p.pbm").c_str(), 0600), 0); },
+                     "pictures/013-p.pbm: cannot be read: it is a named pipe, not a file"},
+        BrokenSource{"a device as a source",
+                     [](const std::string& r) { fs::create_symlink("/dev/zero", r + "/scripts/2-link.script"); },
+                     "scripts/2-link.script: cannot be read: it is a device, not a file"},
+        BrokenSource{"a file for the content folder",
+                     [](const std::string& r) {
+                         fs::remove_all(r);
+                         write_file(r, "");
+                     },
+                     "c: not a folder"},
         // A fault of a script does not hide the misfit of a picture.
         BrokenSource{"a picture too large beside a bad script",
                      [](const std::string& r) {
@@ -177,6 +208,93 @@ INSTANTIATE_TEST_SUITE_P(
                          write_file(r + "/scripts/1-sheet.script", "page\n\nlod_show 1 box\npad\n");
                      },
                      "pictures/006-hint.pbm: picture 6 does not fit its 468-byte entry"}));
+
+// A data file or a print file that is no file to read, for every command
+// that reads one: one line naming it, exit 1, never an abort (exit 134) or a
+// size of 2^63 bytes.
+struct OddInput {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    const char* reason;
+};
+
+const OddInput kOddInputs[] = {
+    {"folder", [](const std::string& p) { fs::create_directory(p); }, "it is a folder, not a file"},
+    {"dangling link", [](const std::string& p) { fs::create_symlink("/nonexistent/gone", p); },
+     "it is a link to /nonexistent/gone, which does not exist"},
+    {"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "it is a device, not a file"},
+    {"file whose reading fails", [](const std::string& p) { fs::create_symlink("/proc/self/mem", p); },
+     "Input/output error"},
+};
+
+class OddInputRefused : public ToolkitCli, public ::testing::WithParamInterface<std::tuple<size_t, size_t>> {};
+
+TEST_P(OddInputRefused, WithOneLine) {
+    const OddInput& odd = kOddInputs[std::get<0>(GetParam())];
+    const std::vector<std::vector<std::string>> commands = {
+        {"vireo-data", "check", "odd"}, {"vireo-data", "list", "odd"}, {"vireo-data", "export", "odd", "x"},
+        {"vireo-data", "disasm", "odd"}, {"pcl-preview", "odd"}};
+    std::vector<std::string> args = commands[std::get<1>(GetParam())];
+    const std::string tool = args[0];
+    args.erase(args.begin());
+    odd.make(dir + "/odd");
+    RunOptions o;
+    o.args = args;
+    o.cwd = dir;
+    o.timeout_seconds = 20;
+    RunResult r = run_program(out_dir() + "/" + tool, o);
+    const std::string prefix = tool == "pcl-preview" ? "pcl-preview: " : "error: ";
+    EXPECT_EQ(r.exit_code, 1) << args[0] << " of a " << odd.what << "\n" << r.err;
+    EXPECT_EQ(r.err, prefix + "odd: cannot be read: " + odd.reason + "\n") << args[0] << " of a " << odd.what;
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, OddInputRefused,
+                         ::testing::Combine(::testing::Range<size_t>(0, std::size(kOddInputs)),
+                                            ::testing::Range<size_t>(0, 5)));
+
+// A pipe is a file to read: a data file and a print file come through one.
+TEST_F(ToolkitCli, DataAndPrintFilesComeThroughAPipe) {
+    signal(SIGPIPE, SIG_IGN);  // a tool that stops reading must fail the test, not end it
+    ASSERT_EQ(kit({"build", kContent, "-o", "a.dat"}).exit_code, 0);
+    RunOptions o;
+    o.args = {"check", "/dev/stdin"};
+    o.cwd = dir;
+    o.stdin_text = read_file(dir + "/a.dat");
+    RunResult c = run_program(out_dir() + "/vireo-data", o);
+    EXPECT_EQ(c.exit_code, 0) << c.err;
+    EXPECT_EQ(c.out, "/dev/stdin: no problems\n");
+    o.args = {"--pdf", "p.pdf", "/dev/stdin"};
+    o.stdin_text = "";  // a declined print run's empty file
+    RunResult p = run_program(out_dir() + "/pcl-preview", o);
+    EXPECT_EQ(p.exit_code, 0) << p.err;
+    EXPECT_EQ(p.out, "/dev/stdin: 0 pages, 0 pictures\n");
+}
+
+// Where an output would go is a folder: said at once, the folder left alone.
+TEST_F(ToolkitCli, AnOutputThatIsAFolderIsRefused) {
+    fs::create_directory(dir + "/out");
+    ASSERT_EQ(kit({"build", kContent, "-o", "a.dat"}).exit_code, 0);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"build", kContent, "-o", "out"}, {"disasm", "a.dat", "-o", "out"}}) {
+        RunResult r = kit(args);
+        EXPECT_EQ(r.exit_code, 1) << args[0];
+        EXPECT_EQ(r.err, "error: out: cannot be written: it is a folder, not a file\n") << args[0];
+    }
+    RunOptions o;
+    o.cwd = dir;
+    write_file(dir + "/p.pcl", "");
+    fs::create_directory(dir + "/pg-1.png");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--pdf", "out", "p.pcl"}, {"--png-prefix", "pg", "p.pcl"}}) {
+        o.args = args;
+        RunResult r = run_program(out_dir() + "/pcl-preview", o);
+        EXPECT_EQ(r.exit_code, 1) << args[0];
+        EXPECT_NE(r.err.find("cannot be written: it is a folder, not a file"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(fs::is_empty(dir + "/out"));
+    EXPECT_TRUE(fs::is_empty(dir + "/pg-1.png"));
+}
 
 // The menu picture and the title of the introduction, exported from the
 // built file, against the program's own screen: dark where the shot is dark.

@@ -1,13 +1,12 @@
 // pcl-preview: shows what the laser printer would make of a print file, as one
 // PNG per page and one PDF of all pages.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "input_file.h"
 #include "pcl_parse.h"
 #include "pcl_render.h"
 
@@ -26,6 +25,9 @@ static const char USAGE[] =
     "FILE.pdf. Any byte or command the demonstration does not write is refused\n"
     "with its byte offset, and nothing is rendered; the exit code is then 1\n"
     "(2 for a wrong command line).\n";
+
+// A print run of every section writes about a megabyte.
+static constexpr size_t MAX_PRINT_FILE_BYTES = size_t{512} << 20;
 
 static int usage_error(const char* what) {
     fprintf(stderr, "pcl-preview: %s\nTry 'pcl-preview --help'.\n", what);
@@ -61,16 +63,25 @@ int main(int argc, char** argv) {
         pdf_path = stem + ".pdf";
     }
 
-    std::ifstream in(input, std::ios::binary);
-    if (!in) {
-        fprintf(stderr, "pcl-preview: %s: cannot be opened: %s\n", input.c_str(), strerror(errno));
+    InputFile file;
+    switch (read_input_file(input, MAX_PRINT_FILE_BYTES, true, file)) {
+    case InputStatus::ok: break;
+    case InputStatus::refused:
+        fprintf(stderr, "pcl-preview: %s\n", file.error.c_str());
+        return 1;
+    case InputStatus::too_large:
+        fprintf(stderr, "pcl-preview: %s: more than %zu bytes, far more than any print run writes\n", input.c_str(),
+                MAX_PRINT_FILE_BYTES);
         return 1;
     }
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        fprintf(stderr, "pcl-preview: %s: read error\n", input.c_str());
-        return 1;
+    const std::vector<uint8_t>& bytes = file.bytes;
+    // A folder where a page or the PDF would go is said before any rendering.
+    for (const std::string& path : {png_prefix.empty() ? std::string() : png_prefix + "-1.png", pdf_path}) {
+        std::error_code ec;
+        if (!path.empty() && std::filesystem::is_directory(path, ec)) {
+            fprintf(stderr, "pcl-preview: %s: cannot be written: it is a folder, not a file\n", path.c_str());
+            return 1;
+        }
     }
 
     PclDocument doc;

@@ -93,8 +93,10 @@ bool scan_content(const std::string& root, ContentFolder& out, Diagnostics& d) {
     out.root = root;
     const size_t before = d.errors.size();
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) {
-        d.error(root, "no such folder");
+    const fs::file_status st = fs::status(root, ec);
+    if (!fs::is_directory(st)) {
+        if (!fs::exists(st)) d.error(root, fs::is_symlink(fs::symlink_status(root, ec)) ? "no such folder: the link leads nowhere" : "no such folder");
+        else d.error(root, "not a folder");
         return false;
     }
     const fs::path r(root);
