@@ -2,6 +2,8 @@
 // files made by the test-data writer; and where it cannot, export says so.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -127,6 +129,43 @@ TEST_F(RoundTrip, BitsBeyondAPicturesWidthAreNoted) {
     std::string notes;
     for (const std::string& n : d.notes) notes += n + "\n";
     EXPECT_NE(notes.find("picture 20: has set bits beyond its width"), std::string::npos) << notes;
+}
+
+// Where export would write a source stands something that is no file: each
+// is one error naming it, the rest is exported, and nothing waits on a pipe.
+TEST_F(RoundTrip, ExportWritesNoFileWhereNoFileIs) {
+    DataContents c;
+    std::vector<uint8_t> file;
+    std::string err;
+    ASSERT_TRUE(build_data_file(c, file, err)) << err;
+    namespace fs = std::filesystem;
+    for (const char* sub : {"/pictures", "/screens", "/scripts", "/previews"}) fs::create_directory(dir + sub);
+    const std::vector<std::pair<std::string, std::string>> odd = {
+        {"/pictures/009.png", "it is a folder, not a file"},
+        {"/screens/003.txt", "it is a named pipe, not a file"},
+        {"/scripts/8-config.script", "it is a named pipe, not a file"},
+        {"/previews/picture-004.png", "it is a device, not a file"},
+    };
+    fs::create_directory(dir + odd[0].first);
+    ASSERT_EQ(mkfifo((dir + odd[1].first).c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir + odd[2].first).c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir + odd[3].first);
+    DataItems items;
+    read_data_items(file, items);
+    ExportOptions o;
+    o.dir = dir;
+    o.all = true;
+    o.preview_scale = 1;
+    ExportCounts n;
+    EXPECT_FALSE(export_data(items, o, n, d));
+    ASSERT_EQ(d.errors.size(), odd.size()) << all_messages(d);
+    for (const auto& [path, why] : odd)
+        EXPECT_NE(all_messages(d).find(dir + path + ": cannot be written: " + why), std::string::npos) << all_messages(d);
+    EXPECT_EQ(n.pictures, PICTURE_COUNT - 1);
+    EXPECT_EQ(n.screens, SCREEN_COUNT - 1);
+    EXPECT_EQ(n.scripts, SCRIPT_COUNT - 1);
+    EXPECT_EQ(n.previews, PICTURE_COUNT + SCREEN_COUNT - 1);
+    EXPECT_TRUE(fs::is_fifo(dir + odd[1].first));
 }
 
 }  // namespace

@@ -9,13 +9,30 @@
 #include "data/text_font.h"
 #include "data/text_screen.h"
 #include "disassembler.h"
+#include "input_file.h"
 #include "text_source.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// A folder, a pipe or a device where a source would go is left alone (and
+// a pipe never holds the export up waiting for a reader).
+bool may_write(const std::string& path, Diagnostics& d) {
+    const std::string problem = output_target_problem(path, false);
+    if (!problem.empty()) d.error("", problem);
+    return problem.empty();
+}
+
+bool write_png(const std::string& path, const Picture& p, int scale, Diagnostics& d) {
+    std::string err;
+    if (!may_write(path, d)) return false;
+    if (!write_picture_png(path, p, scale, err)) return d.error("", err), false;
+    return true;
+}
+
 bool write_text(const std::string& path, const std::string& text, Diagnostics& d) {
+    if (!may_write(path, d)) return false;
     std::ofstream out(path, std::ios::binary);
     out << text;
     out.close();
@@ -78,7 +95,6 @@ bool export_data(const DataItems& items, const ExportOptions& o, ExportCounts& c
     if (!make_dir(root / "pictures", d) || !make_dir(root / "screens", d) || !make_dir(root / "scripts", d))
         return false;
     if (o.preview_scale > 0 && !make_dir(root / "previews", d)) return false;
-    std::string err;
     for (int n = 0; n < PICTURE_COUNT; n++) {
         const PictureItem& it = items.pictures[n];
         if (!it.ok) {
@@ -90,12 +106,10 @@ bool export_data(const DataItems& items, const ExportOptions& o, ExportCounts& c
             d.note(strf("picture %d", n), "has set bits beyond its width, which a picture file cannot keep; built again, its item differs");
         if (o.all || !is_filler_picture(it.picture, n)) {
             const std::string path = (root / "pictures" / picture_file_name(n, o.names)).string();
-            if (write_picture_png(path, p, 1, err)) c.pictures++;
-            else d.error("", err);
+            if (write_png(path, p, 1, d)) c.pictures++;
         }
         if (o.preview_scale > 0) {
-            if (write_picture_png((root / "previews" / strf("picture-%03d.png", n)).string(), p, o.preview_scale, err)) c.previews++;
-            else d.error("", err);
+            if (write_png((root / "previews" / strf("picture-%03d.png", n)).string(), p, o.preview_scale, d)) c.previews++;
         }
     }
     for (int n = 0; n < SCREEN_COUNT; n++) {
@@ -112,10 +126,9 @@ bool export_data(const DataItems& items, const ExportOptions& o, ExportCounts& c
                 c.screens++;
         }
         if (o.preview_scale > 0) {
-            if (write_picture_png((root / "previews" / strf("screen-%03d.png", n)).string(), screen_picture(it.screen),
-                                  o.preview_scale, err))
+            if (write_png((root / "previews" / strf("screen-%03d.png", n)).string(), screen_picture(it.screen),
+                          o.preview_scale, d))
                 c.previews++;
-            else d.error("", err);
         }
     }
     for (int n = 0; n < SCRIPT_COUNT; n++) {
