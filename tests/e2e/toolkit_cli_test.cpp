@@ -194,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"a device as a source",
                      [](const std::string& r) { fs::create_symlink("/dev/zero", r + "/scripts/2-link.script"); },
                      "scripts/2-link.script: cannot be read: it is a device, not a file"},
+        BrokenSource{"a folder inside pictures/", [](const std::string& r) { fs::create_directory(r + "/pictures/old"); },
+                     "pictures/old: a folder: pictures/ holds picture sources only (other files go in parts/)"},
         BrokenSource{"a file for the content folder",
                      [](const std::string& r) {
                          fs::remove_all(r);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "data/directory.h"
 #include "picture_files.h"
@@ -45,10 +46,13 @@ void scan_kind(const fs::path& root, const Kind& k, std::vector<SourceFile>& out
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return;
     std::vector<std::string> files;
+    std::set<std::string> folders;
     for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
         std::string f = e.path().filename().string();
         if (f.empty() || f[0] == '.' || f.back() == '~') continue;
         files.push_back(f);
+        std::error_code is_ec;
+        if (e.is_directory(is_ec)) folders.insert(f);
     }
     if (ec) return d.error(dir.string(), "cannot be read: " + ec.message());
     std::sort(files.begin(), files.end());  // the same order on every machine
@@ -58,6 +62,10 @@ void scan_kind(const fs::path& root, const Kind& k, std::vector<SourceFile>& out
     for (const std::string& f : files) {
         const std::string path = (dir / f).string();
         SourceFile s;
+        if (folders.count(f) && !split_name(f, k.endings, s.number, s.name)) {
+            d.error(path, strf("a folder: %s/ holds %s sources only (other files go in parts/)", k.folder, k.what));
+            continue;
+        }
         if (!split_name(f, k.endings, s.number, s.name)) {
             d.error(path, strf("not a %s source: name it NNN-name with one of %s (name: a letter, then letters, digits, '-', '_')",
                                k.what, endings.c_str()));
