@@ -49,14 +49,17 @@ InputStatus read_input_file(const std::string& path, size_t max_bytes, bool pipe
         out.error = not_a_file(path, "read", st.st_mode);
         return InputStatus::refused;
     }
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // A regular file is opened without waiting, so that a pipe put in its
+    // place meanwhile cannot hold the open up (reading a file never waits).
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (S_ISREG(st.st_mode) ? O_NONBLOCK : 0));
     if (fd < 0) {
         out.error = path + ": cannot be read: " + std::strerror(errno);
         return InputStatus::refused;
     }
     // The path may have been changed between the look and the open.
-    if (fstat(fd, &st) != 0 || !takes(st.st_mode, pipes)) {
-        out.error = not_a_file(path, "read", st.st_mode);
+    const mode_t looked = st.st_mode;
+    if (fstat(fd, &st) != 0 || (st.st_mode & S_IFMT) != (looked & S_IFMT)) {
+        out.error = path + ": cannot be read: it was changed while it was opened";
         close(fd);
         return InputStatus::refused;
     }
