@@ -151,6 +151,11 @@ TEST_F(OddPathRead, TooLargeSaysHowLarge) {
     const std::vector<std::string> e = picture_errors(pbm);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0], pbm + ": 2097152 bytes, too large for a picture of at most 240 by 128");
+    const std::string text = dir + "/big.script";
+    fs::resize_file((std::ofstream(text), text), 5u << 20);
+    std::vector<std::string> lines;
+    EXPECT_FALSE(read_text_lines(text, lines, err));
+    EXPECT_EQ(err, text + ": 5242880 bytes, too large for a source");
 }
 
 }  // namespace
