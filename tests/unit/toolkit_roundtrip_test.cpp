@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -166,6 +167,19 @@ TEST_F(RoundTrip, ExportWritesNoFileWhereNoFileIs) {
     EXPECT_EQ(n.scripts, SCRIPT_COUNT - 1);
     EXPECT_EQ(n.previews, PICTURE_COUNT + SCREEN_COUNT - 1);
     EXPECT_TRUE(fs::is_fifo(dir + odd[1].first));
+}
+
+TEST_F(RoundTrip, ExportIntoAFileIsRefused) {
+    const std::string path = dir + "/a-file";
+    std::filesystem::resize_file((std::ofstream(path), path), 3);
+    DataItems items;
+    read_data_items(std::vector<uint8_t>(DATA_FILE_LENGTH), items);
+    ExportOptions o;
+    o.dir = path;
+    ExportCounts n;
+    EXPECT_FALSE(export_data(items, o, n, d));
+    EXPECT_EQ(all_messages(d), path + ": not a folder\n");
+    EXPECT_EQ(std::filesystem::file_size(path), 3u);
 }
 
 }  // namespace

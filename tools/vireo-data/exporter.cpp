@@ -92,6 +92,11 @@ bool is_padding_script(const std::vector<uint8_t>& s, int n) {
 bool export_data(const DataItems& items, const ExportOptions& o, ExportCounts& c, Diagnostics& d) {
     const fs::path root(o.dir);
     const size_t before = d.errors.size();
+    std::error_code ec;
+    if (fs::exists(root, ec) && !fs::is_directory(root, ec)) {
+        d.error(o.dir, "not a folder");
+        return false;
+    }
     if (!make_dir(root / "pictures", d) || !make_dir(root / "screens", d) || !make_dir(root / "scripts", d))
         return false;
     if (o.preview_scale > 0 && !make_dir(root / "previews", d)) return false;
