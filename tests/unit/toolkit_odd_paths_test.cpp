@@ -98,7 +98,6 @@ protected:
 TEST_P(OddPathRead, IsOneLineNamingThePath) {
     const OddPath& odd = kOddPaths[std::get<0>(GetParam())];
     const Reader& reader = kReaders[std::get<1>(GetParam())];
-    if (reader.takes_pipes && std::string(odd.what) == "pipe") GTEST_SKIP() << "a pipe is read there (below)";
     const std::string path = dir + "/odd" + reader.ending;
     odd.make(path);
     const std::vector<std::string> errors = reader.read(dir, path);
@@ -107,13 +106,18 @@ TEST_P(OddPathRead, IsOneLineNamingThePath) {
         << reader.what << " of a " << odd.what << ": " << errors[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryReader, OddPathRead,
-                         ::testing::Combine(::testing::Range<size_t>(0, std::size(kOddPaths)),
-                                            ::testing::Range<size_t>(0, std::size(kReaders))),
-                         [](const auto& info) {
-                             return std::string(kOddPaths[std::get<0>(info.param)].what) + "_" +
-                                    kReaders[std::get<1>(info.param)].what;
-                         });
+// Every odd path for every reader, but a pipe where pipes are read (below).
+std::vector<std::tuple<size_t, size_t>> odd_cases() {
+    std::vector<std::tuple<size_t, size_t>> cases;
+    for (size_t o = 0; o < std::size(kOddPaths); o++)
+        for (size_t r = 0; r < std::size(kReaders); r++)
+            if (!(kReaders[r].takes_pipes && std::string(kOddPaths[o].what) == "pipe")) cases.emplace_back(o, r);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, OddPathRead, ::testing::ValuesIn(odd_cases()), [](const auto& info) {
+    return std::string(kOddPaths[std::get<0>(info.param)].what) + "_" + kReaders[std::get<1>(info.param)].what;
+});
 
 // A data file comes through a pipe as well as from a file, all of it.
 TEST_F(OddPathRead, DataFileThroughAPipeIsReadToItsEnd) {
