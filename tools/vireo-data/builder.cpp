@@ -123,7 +123,7 @@ int sync_folder(const std::string& folder, const FileCalls& calls) {
 bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& err,
                           const FileCalls& calls) {
     // A folder, a pipe or a device is never replaced by a file.
-    err = output_target_problem(path, false);
+    err = output_target_problem(path);
     if (!err.empty()) return false;
     std::string tmp = path + ".XXXXXX";
     int fd = mkstemp(tmp.data());

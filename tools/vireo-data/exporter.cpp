@@ -19,7 +19,7 @@ namespace {
 // A folder, a pipe or a device where a source would go is left alone (and
 // a pipe never holds the export up waiting for a reader).
 bool may_write(const std::string& path, Diagnostics& d) {
-    const std::string problem = output_target_problem(path, false);
+    const std::string problem = output_target_problem(path);
     if (!problem.empty()) d.error("", problem);
     return problem.empty();
 }

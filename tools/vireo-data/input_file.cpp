@@ -91,11 +91,11 @@ InputStatus read_input_file(const std::string& path, size_t max_bytes, bool pipe
     return InputStatus::ok;
 }
 
-std::string output_target_problem(const std::string& path, bool pipes) {
+std::string output_target_problem(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) return path + ": cannot be written: " + std::strerror(errno);
         return {};  // a new file, or a link to one that is yet to be made
     }
-    return takes(st.st_mode, pipes) ? std::string() : not_a_file(path, "written", st.st_mode);
+    return S_ISREG(st.st_mode) ? std::string() : not_a_file(path, "written", st.st_mode);
 }

@@ -2,7 +2,8 @@
 // Only what can be read to its end as a file is read. A folder, a device, a
 // socket or a link to nothing is refused with one line naming the path,
 // before anything is opened; a named pipe is read only where the caller
-// takes pipes, so that a pipe nobody writes to never holds a build up.
+// takes pipes, so that a pipe nobody writes to never holds a build up. What
+// the toolkit writes never takes the place of anything but a file.
 #pragma once
 
 #include <cstddef>
@@ -24,5 +25,5 @@ InputStatus read_input_file(const std::string& path, size_t max_bytes, bool pipe
 
 // Why path cannot be written over: empty when it does not exist or is a
 // regular file (or a link to one), else "PATH: cannot be written: it is a
-// folder" and the like.
-std::string output_target_problem(const std::string& path, bool pipes);
+// folder" and the like. A named pipe is no file to write either.
+std::string output_target_problem(const std::string& path);
