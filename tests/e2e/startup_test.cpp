@@ -54,7 +54,29 @@ TEST_F(StartupTest, PrintInAnyCaseAsksTheQuestionOnThePc) {
         EXPECT_EQ(r.out, std::string(print_question) +
                              "\nMAIN: Program exit.\nFile 47DEMO.DAT not present.")
             << word;
-        EXPECT_EQ(read_file(dir + "/47demo.pcl"), "") << word;
+        // A declined print-out leaves the earlier one as it was.
+        EXPECT_EQ(read_file(dir + "/47demo.pcl"), "old contents") << word;
+    }
+}
+
+TEST_F(StartupTest, OnlyAConfirmedPrintOutEmptiesAnExistingPrintFile) {
+    const struct {
+        const char* machine;
+        const char* answer;
+        const char* left;
+    } cases[] = {
+        {"pc", "y", ""},
+        {"pc", "Y", ""},
+        {"pc", "n", "old contents"},
+        {"pc", "\n", "old contents"},
+        {"pc", "", "old contents"},  // end of input
+        {"handheld", "y", "old contents"},
+    };
+    for (const auto& c : cases) {
+        write_file(dir + "/47demo.pcl", "old contents");
+        RunResult r = run({"print"}, {{"VIREO_MACHINE", c.machine}}, c.answer);
+        EXPECT_EQ(r.exit_code, 1) << c.machine << " " << c.answer;
+        EXPECT_EQ(read_file(dir + "/47demo.pcl"), c.left) << c.machine << " " << c.answer;
     }
 }
 
