@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,14 @@ static bool write_failed = false;
 
 static const char* const incomplete_line = "PCL_PRINT: Write error, 47DEMO.PCL is incomplete.";
 
-static void note_write_failure() { write_failed = true; }
+// The first failure is told at once on standard error, which leaves the
+// screen on standard output alone; the line at the process end tells it again.
+static void note_write_failure() {
+    if (write_failed) return;
+    write_failed = true;
+    fprintf(stderr, "%s\n", incomplete_line);
+    fflush(stderr);
+}
 
 static const char* const section_labels[9] = {"Intro", "Sheet", "Link",    "Plan",  "Cards",
                                               "Note",  "Drive", "Numbers", "Config"};
@@ -73,6 +81,9 @@ void pcl_reset_for_test() {
 // Opened without emptying it: until the viewer says yes, a print-out already
 // there stays as it is (pcl_start_print_out empties it).
 static void open_print_file() {
+    // A file size limit makes a write fail, as a full disk does, instead of
+    // ending the process.
+    signal(SIGXFSZ, SIG_IGN);
     const int fd = open("47demo.pcl", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     print_file = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (print_file == nullptr) {

@@ -4,8 +4,10 @@
 // Use: pcl_print(PCL_OPEN, nullptr) once at start-up, pcl_start_print_out()
 // when the print-out is confirmed, then
 // pcl_print(section, screen) for each captured 240 by 128 screen.
-// A write that fails (a full disk) stops all further writing; the demonstration
-// goes on, and at the process end one line tells that 47DEMO.PCL is incomplete.
+// A write that fails (a full disk, a file size limit) stops all further
+// writing; the demonstration goes on. The first failure is told at once on
+// standard error, and at the process end one line tells that 47DEMO.PCL is
+// incomplete.
 // The captions' time (milliseconds since start) and the footers' date are the
 // machine's, as mach_millis and mach_get_date report them.
 #pragma once
