@@ -26,6 +26,9 @@ constexpr size_t KEY_BUFFER_KEYS = 15;  // a BIOS buffer holds fifteen key words
 // Polls without a wait in between, after which the machine treats the program as
 // spinning and lets time move on.
 constexpr uint32_t SPIN_LIMIT = 20000;
+// Reads of the shift state that find Ctrl held when nothing can let it go any
+// more, after which the program is taken to wait for it.
+constexpr uint32_t HELD_READS_LIMIT = 64;
 
 volatile std::sig_atomic_t signal_pending = 0;
 
@@ -216,9 +219,24 @@ bool machine_key_available() {
     return !machine.keys.empty();
 }
 
+// Only input changes the shift state: once Ctrl is held with no input left to
+// come, a program that keeps asking waits for what can never happen.
+static void machine_note_shift_read() {
+    bool stuck = (machine.shift_state & 0x04) && machine_next_event_time() == UINT64_MAX &&
+                 !machine.host->has_keyboard();
+    if (!stuck) {
+        machine.held_reads = 0;
+        return;
+    }
+    if (++machine.held_reads < HELD_READS_LIMIT) return;
+    machine.held_reads = 0;
+    machine.clock->waits_for_no_input();
+}
+
 uint8_t machine_shift_state() {
     machine_sync();
     machine_note_poll();
+    machine_note_shift_read();
     return machine.shift_state;
 }
 

@@ -36,6 +36,7 @@ struct MachineState : HostInput {
     uint64_t keys_arrived = 0;    // key presses seen, kept or not
     uint64_t inputs_arrived = 0;  // other inputs: Ctrl, events
     uint32_t spins = 0;
+    uint32_t held_reads = 0;  // shift-state reads in a row with Ctrl held for good
 
     std::vector<InputEvent> events;
     size_t next_event = 0;
