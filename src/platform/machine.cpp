@@ -4,11 +4,16 @@
 // keys come from is the business of the host it was handed.
 #include "platform/machine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <fstream>
@@ -55,6 +60,44 @@ void MachineState::host_ctrl(bool held) {
 
 void MachineState::host_interrupt() { signal_pending = 1; }
 
+// ---- the machine's own lines ----------------------------------------------
+
+// Every line of the machine's own goes to standard output, its bytes printable.
+void machine_line(const std::string& text) {
+    std::printf("%s\n", printable(text).c_str());
+    std::fflush(stdout);
+}
+
+// The whole of an events file: a regular file or a pipe that can be read. A
+// directory or a device would read as nothing, or never end.
+static bool read_events_file(const std::string& path, std::string& text, std::string& err) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = "VIREO: cannot read the input events file " + path + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        close(fd);
+        err = "VIREO: the input events file " + path + " is not a regular file or a pipe";
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = "VIREO: cannot read the input events file " + path + " (" + std::strerror(errno) + ")";
+            close(fd);
+            return false;
+        }
+        text.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
 // ---- start and stop ----------------------------------------------------
 
 static void machine_exit_handler() { machine_stop(); }
@@ -71,17 +114,10 @@ void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
     signal_pending = 0;
 
     if (!s.input_path.empty()) {
-        std::ifstream in(s.input_path, std::ios::binary);
-        if (!in) {
-            std::printf("VIREO: cannot read the input events file %s\n", s.input_path.c_str());
-            std::fflush(stdout);
-            std::exit(1);
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string err;
-        if (!parse_input_events(text.str(), s.input_path, machine.events, err)) {
-            std::printf("%s\n", err.c_str());
+        std::string text, err;
+        if (!read_events_file(s.input_path, text, err) ||
+            !parse_input_events(text, s.input_path, machine.events, err)) {
+            machine_line(err);
             std::fflush(stdout);
             std::exit(1);
         }
@@ -132,8 +168,7 @@ void machine_fire_events(uint64_t tick) {
             case InputEvent::Kind::ctrl_up: machine.host_ctrl(false); break;
             case InputEvent::Kind::interrupt: signal_pending = 1; break;
             case InputEvent::Kind::shot:
-                if (!mach_write_shot(e.path))
-                    std::fprintf(stderr, "VIREO: cannot write the shot %s\n", e.path.c_str());
+                if (!mach_write_shot(e.path)) machine_line("VIREO: cannot write the shot " + e.path);
                 break;
         }
     }

@@ -12,6 +12,7 @@
 
 #include "host/host.h"
 #include "platform/clock.h"
+#include "platform/input_events.h"
 #include "platform/machine.h"
 #include "platform/machine_internal.h"
 #include "platform/machine_state.h"
@@ -213,6 +214,21 @@ TEST(Clocks, CtrlHeldIsWaitedOnWhileInputCanStillCome) {
         EXPECT_EQ(held, c.held_at_end) << c.events;
     }
     remove_tree(dir);
+}
+
+// The machine's lines show every byte that is not printable ASCII as \xHH.
+TEST(MachineLines, UnprintableBytesAreEscaped) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {" ~azAZ09\\\"", " ~azAZ09\\\""},
+        {std::string("\0", 1), "\\x00"},
+        {"\x1f\x20\x7e\x7f", "\\x1f ~\\x7f"},
+        {"\x80\xff", "\\x80\\xff"},
+        {"a\x1b[2Jb\r\n", "a\\x1b[2Jb\\x0d\\x0a"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(printable(c.in), c.out) << c.out;
 }
 
 // ---- the date ---------------------------------------------------------------
