@@ -258,7 +258,7 @@ bool machine_key_available() {
 // come, a program that keeps asking waits for what can never happen.
 static void machine_note_shift_read() {
     bool stuck = (machine.shift_state & 0x04) && machine_next_event_time() == UINT64_MAX &&
-                 !machine.host->has_keyboard();
+                 machine.host && !machine.host->has_keyboard();
     if (!stuck) {
         machine.held_reads = 0;
         return;
