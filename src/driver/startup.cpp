@@ -47,6 +47,7 @@ void print_option() {
     std::fflush(stdout);
     int answer = mach_console_getch();
     print_mode = (answer == 'y' || answer == 'Y') ? 1 : 0;
+    if (print_mode) pcl_start_print_out();
 }
 
 void quit_on_break() { quit_demo(); }

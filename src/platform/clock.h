@@ -17,6 +17,10 @@ public:
     virtual void wait_until(uint64_t deadline, bool forever) = 0;
     // The program has polled many times without a wait in between.
     virtual void spin() = 0;
+    // The program keeps waiting for a change of state that only input could
+    // bring (Ctrl let go), and no input can come any more: no input event is
+    // left and the host has no keyboard.
+    virtual void waits_for_no_input() = 0;
     // Moves the time on to periods, for tests; the real clock cannot be moved.
     virtual void move_to(uint64_t) {}
 };

@@ -47,6 +47,9 @@ public:
     // the processor free meanwhile.
     void spin() override { machine.host->wait(1000000, machine); }
 
+    // Each of its waits sleeps; a person may still send the interrupt.
+    void waits_for_no_input() override {}
+
 private:
     uint64_t start_ns_ = monotonic_ns();
 };

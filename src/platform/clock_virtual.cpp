@@ -40,6 +40,9 @@ public:
         }
     }
 
+    // Time would go on tick by tick for ever, all of it computation.
+    void waits_for_no_input() override { machine_no_end(); }
+
     void move_to(uint64_t periods) override { now_ = std::max(now_, periods); }
 
 private:

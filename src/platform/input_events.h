@@ -13,6 +13,11 @@ struct InputEvent {
     std::string path;  // shot
 };
 
+// text fit to print in a line to a terminal: every byte below a blank, DEL and
+// every byte from 0x80 up shown as \xHH, so that a line about a damaged file
+// never sends the terminal its control bytes.
+std::string printable(const std::string& text);
+
 // Parses the text of an events file. On a malformed line returns false with err
 // naming the file, the line number and what is wrong.
 bool parse_input_events(const std::string& text, const std::string& file_name,

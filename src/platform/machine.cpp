@@ -4,11 +4,16 @@
 // keys come from is the business of the host it was handed.
 #include "platform/machine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <fstream>
@@ -26,6 +31,9 @@ constexpr size_t KEY_BUFFER_KEYS = 15;  // a BIOS buffer holds fifteen key words
 // Polls without a wait in between, after which the machine treats the program as
 // spinning and lets time move on.
 constexpr uint32_t SPIN_LIMIT = 20000;
+// Reads of the shift state that find Ctrl held when nothing can let it go any
+// more, after which the program is taken to wait for it.
+constexpr uint32_t HELD_READS_LIMIT = 64;
 
 volatile std::sig_atomic_t signal_pending = 0;
 
@@ -52,6 +60,44 @@ void MachineState::host_ctrl(bool held) {
 
 void MachineState::host_interrupt() { signal_pending = 1; }
 
+// ---- the machine's own lines ----------------------------------------------
+
+// Every line of the machine's own goes to standard output, its bytes printable.
+void machine_line(const std::string& text) {
+    std::printf("%s\n", printable(text).c_str());
+    std::fflush(stdout);
+}
+
+// The whole of an events file: a regular file or a pipe that can be read. A
+// directory or a device would read as nothing, or never end.
+static bool read_events_file(const std::string& path, std::string& text, std::string& err) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = "VIREO: cannot read the input events file " + path + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        close(fd);
+        err = "VIREO: the input events file " + path + " is not a regular file or a pipe";
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = "VIREO: cannot read the input events file " + path + " (" + std::strerror(errno) + ")";
+            close(fd);
+            return false;
+        }
+        text.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
 // ---- start and stop ----------------------------------------------------
 
 static void machine_exit_handler() { machine_stop(); }
@@ -68,17 +114,10 @@ void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
     signal_pending = 0;
 
     if (!s.input_path.empty()) {
-        std::ifstream in(s.input_path, std::ios::binary);
-        if (!in) {
-            std::printf("VIREO: cannot read the input events file %s\n", s.input_path.c_str());
-            std::fflush(stdout);
-            std::exit(1);
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string err;
-        if (!parse_input_events(text.str(), s.input_path, machine.events, err)) {
-            std::printf("%s\n", err.c_str());
+        std::string text, err;
+        if (!read_events_file(s.input_path, text, err) ||
+            !parse_input_events(text, s.input_path, machine.events, err)) {
+            machine_line(err);
             std::fflush(stdout);
             std::exit(1);
         }
@@ -129,8 +168,7 @@ void machine_fire_events(uint64_t tick) {
             case InputEvent::Kind::ctrl_up: machine.host_ctrl(false); break;
             case InputEvent::Kind::interrupt: signal_pending = 1; break;
             case InputEvent::Kind::shot:
-                if (!mach_write_shot(e.path))
-                    std::fprintf(stderr, "VIREO: cannot write the shot %s\n", e.path.c_str());
+                if (!mach_write_shot(e.path)) machine_line("VIREO: cannot write the shot " + e.path);
                 break;
         }
     }
@@ -216,9 +254,24 @@ bool machine_key_available() {
     return !machine.keys.empty();
 }
 
+// Only input changes the shift state: once Ctrl is held with no input left to
+// come, a program that keeps asking waits for what can never happen.
+static void machine_note_shift_read() {
+    bool stuck = (machine.shift_state & 0x04) && machine_next_event_time() == UINT64_MAX &&
+                 machine.host && !machine.host->has_keyboard();
+    if (!stuck) {
+        machine.held_reads = 0;
+        return;
+    }
+    if (++machine.held_reads < HELD_READS_LIMIT) return;
+    machine.held_reads = 0;
+    machine.clock->waits_for_no_input();
+}
+
 uint8_t machine_shift_state() {
     machine_sync();
     machine_note_poll();
+    machine_note_shift_read();
     return machine.shift_state;
 }
 

@@ -36,6 +36,7 @@ struct MachineState : HostInput {
     uint64_t keys_arrived = 0;    // key presses seen, kept or not
     uint64_t inputs_arrived = 0;  // other inputs: Ctrl, events
     uint32_t spins = 0;
+    uint32_t held_reads = 0;  // shift-state reads in a row with Ctrl held for good
 
     std::vector<InputEvent> events;
     size_t next_event = 0;
@@ -73,6 +74,9 @@ void machine_fire_events(uint64_t tick);
 void machine_note_poll();
 void machine_wait_until(uint64_t deadline, bool forever);
 [[noreturn]] void machine_no_end();
+// One line of the machine's own (a complaint) on standard output, as every
+// VIREO: line goes, with its unprintable bytes escaped.
+void machine_line(const std::string& text);
 
 uint16_t machine_read_key();
 bool machine_key_available();

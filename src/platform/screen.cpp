@@ -36,8 +36,7 @@ bool machine_open_screen() {
 
 void machine_close_screen() {
     if (!machine.settings.final_shot.empty() && !mach_write_shot(machine.settings.final_shot))
-        std::fprintf(stderr, "VIREO: cannot write the shot %s\n",
-                     machine.settings.final_shot.c_str());
+        machine_line("VIREO: cannot write the shot " + machine.settings.final_shot);
     if (machine.screen_open) machine.host->close_screen();
     machine.screen_open = false;
 }

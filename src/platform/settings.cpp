@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_events.h"
 #include "platform/machine.h"
 
 namespace {
@@ -14,8 +15,8 @@ const char* env(const char* name) {
 }
 
 std::string bad(const char* name, const char* value, const char* takes) {
-    return std::string("VIREO: ") + name + "=" + value + " is not understood; it takes " + takes +
-           ".";
+    return std::string("VIREO: ") + name + "=" + printable(value) + " is not understood; it takes " +
+           takes + ".";
 }
 
 // 0 to 255, decimal or 0x hex.

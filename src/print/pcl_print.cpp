@@ -3,6 +3,11 @@
 // five, a new page at every change of section, the date at each page's foot.
 #include "print/pcl_print.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +20,17 @@ static int16_t last_code = 0;
 static int16_t picture_count = 0;
 static bool write_failed = false;
 
+static const char* const incomplete_line = "PCL_PRINT: Write error, 47DEMO.PCL is incomplete.";
+
+// The first failure is told at once on standard error, which leaves the
+// screen on standard output alone; the line at the process end tells it again.
+static void note_write_failure() {
+    if (write_failed) return;
+    write_failed = true;
+    fprintf(stderr, "%s\n", incomplete_line);
+    fflush(stderr);
+}
+
 static const char* const section_labels[9] = {"Intro", "Sheet", "Link",    "Plan",  "Cards",
                                               "Note",  "Drive", "Numbers", "Config"};
 
@@ -25,7 +41,7 @@ constexpr int PICTURE_ROW_BYTES = 30;
 // leave a file with a hole in it, so nothing more is written.
 static void put_bytes(const void* bytes, size_t n) {
     if (print_file == nullptr || write_failed) return;
-    if (fwrite(bytes, 1, n, print_file) != n) write_failed = true;
+    if (fwrite(bytes, 1, n, print_file) != n) note_write_failure();
 }
 
 static void put_text(const char* format, ...) {
@@ -43,13 +59,13 @@ static void put_text(const char* format, ...) {
 // demonstration runs and not only when the process ends.
 static void flush_print_file() {
     if (print_file == nullptr || write_failed) return;
-    if (fflush(print_file) != 0 || ferror(print_file)) write_failed = true;
+    if (fflush(print_file) != 0 || ferror(print_file)) note_write_failure();
 }
 
 // Runs at the process end, after the farewell or the fatal lines, since every
 // way out of the system is exit(1).
 static void report_incomplete_file() {
-    if (write_failed) printf("\nPCL_PRINT: Write error, 47DEMO.PCL is incomplete.");
+    if (write_failed) printf("\n%s", incomplete_line);
 }
 
 bool pcl_write_failed() { return write_failed; }
@@ -62,9 +78,16 @@ void pcl_reset_for_test() {
     write_failed = false;
 }
 
+// Opened without emptying it: until the viewer says yes, a print-out already
+// there stays as it is (pcl_start_print_out empties it).
 static void open_print_file() {
-    print_file = fopen("47demo.pcl", "wb");
+    // A file size limit makes a write fail, as a full disk does, instead of
+    // ending the process.
+    signal(SIGXFSZ, SIG_IGN);
+    const int fd = open("47demo.pcl", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    print_file = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (print_file == nullptr) {
+        if (fd >= 0) close(fd);
         printf("\n");
         printf("Can't open 47DEMO.PCL");
         printf("\n");
@@ -74,6 +97,16 @@ static void open_print_file() {
     static bool report_registered = false;
     if (!report_registered) report_registered = atexit(report_incomplete_file) == 0;
     picture_count = 0;
+}
+
+void pcl_start_print_out() {
+    if (print_file == nullptr || write_failed) return;
+    struct stat st {};
+    // Only a regular file has contents to drop; a device or a pipe takes the
+    // bytes as they come.
+    if (fstat(fileno(print_file), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (ftruncate(fileno(print_file), 0) != 0 || fseek(print_file, 0, SEEK_SET) != 0)
+        note_write_failure();
 }
 
 void draw_frame(uint16_t x, uint16_t y) {

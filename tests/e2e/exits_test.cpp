@@ -17,13 +17,14 @@ protected:
     }
     void TearDown() override { remove_tree(dir); }
 
-    RunResult run(const char* machine, const std::string& events) {
+    RunResult run(const char* machine, const std::string& events, int timeout_seconds = 60) {
         write_file(dir + "/events.txt", events);
         RunOptions o;
         o.cwd = dir;
         o.env = {{"VIREO_MACHINE", machine},
                  {"VIREO_CLOCK", "virtual"},
                  {"VIREO_INPUT", dir + "/events.txt"}};
+        o.timeout_seconds = timeout_seconds;
         return run_program(demo_program(), o);
     }
     std::string dir;
@@ -41,6 +42,29 @@ TEST_F(ExitsTest, BreakEndsWithTheFarewellOnThePcAndSilenceOnTheHandheld) {
         RunResult r = run(c.machine, "200 break\n");
         EXPECT_EQ(r.exit_code, 1) << c.machine;
         EXPECT_EQ(r.out, c.out) << c.machine;
+    }
+}
+
+// Ctrl held with no event left to let it go: the pause in the script or in the
+// menu could never end, so the run stops with the machine's line.
+TEST_F(ExitsTest, CtrlHeldWithNoLaterEventStopsTheRun) {
+    const char* const stopped =
+        "\nVIREO: the program waits for input that can no longer come (no input event is left);"
+        " stopped.\n";
+    const struct {
+        const char* machine;
+        const char* events;
+    } cases[] = {
+        {"handheld", "0 ctrl down\n"},
+        {"handheld", "3 ctrl down\n"},
+        {"pc", "3 ctrl down\n"},
+        {"handheld", "300 ctrl down\n"},                // in the menu
+        {"pc", "5 ctrl down\n9 ctrl up\n40 ctrl down\n"},  // held again, for good
+    };
+    for (const auto& c : cases) {
+        RunResult r = run(c.machine, c.events, 20);
+        EXPECT_EQ(r.exit_code, 1) << c.machine << " " << c.events;
+        EXPECT_EQ(r.out, stopped) << c.machine << " " << c.events;
     }
 }
 

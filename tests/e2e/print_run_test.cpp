@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "demo_run.h"
 #include "support/pcl_pictures.h"
 
@@ -60,19 +62,48 @@ TEST_F(PrintRun, EachPictureIsTheScreenAtItsPageMarkerOrSnapshot) {
     EXPECT_TRUE(shot("t8").shows_row(PICTURE_B_ROW));
 }
 
-TEST_F(PrintRun, APrintFileThatCannotBeWrittenIsReportedAfterTheFarewell) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+TEST_F(PrintRun, APrintFileThatCannotBeWrittenIsReportedAtOnceAndAfterTheFarewell) {
     Script s;
     s.page();
     s.load_show(1, PICTURE_A);
     s.page();
     set_script(0, s);
-    ASSERT_EQ(symlink("/dev/full", (dir + "/47demo.pcl").c_str()), 0);
-    RunResult r = run("", {}, "pc", {"print"}, "y");
-    EXPECT_EQ(r.exit_code, 1);
-    // The demonstration went through every section to the farewell, then says so.
-    EXPECT_EQ(r.out, std::string(print_question) + farewell +
-                         "\nPCL_PRINT: Write error, 47DEMO.PCL is incomplete.");
+    const std::string incomplete = "PCL_PRINT: Write error, 47DEMO.PCL is incomplete.";
+    // A full disk, and a file size limit (1024 bytes, less than one picture)
+    // that would otherwise end the process with SIGXFSZ.
+    const struct {
+        const char* name;
+        bool full_disk;
+        const char* limit_blocks;
+    } cases[] = {{"full disk", true, nullptr}, {"file size limit", false, "2"}};
+    for (const auto& c : cases) {
+        std::remove((dir + "/47demo.pcl").c_str());
+        if (c.full_disk) {
+            if (access("/dev/full", W_OK) != 0) continue;  // no /dev/full here
+            ASSERT_EQ(symlink("/dev/full", (dir + "/47demo.pcl").c_str()), 0);
+        }
+        std::string err;
+        ASSERT_TRUE(write_data_file((dir + "/47demo.dat").c_str(), data, err)) << err;
+        write_file(dir + "/events.txt", "");
+        RunOptions o = print_options(dir, "y");
+        o.env.emplace("VIREO_MACHINE", "pc");
+        o.env.emplace("VIREO_INPUT", dir + "/events.txt");
+        std::string program = demo_program();
+        if (c.limit_blocks) {
+            o.args = {"-c", std::string("ulimit -f ") + c.limit_blocks + " && exec \"$0\" print",
+                      program};
+            program = "/bin/sh";
+        }
+        RunResult r = run_program(program, o);
+        EXPECT_EQ(r.exit_code, 1) << c.name;
+        // The demonstration went through every section to the farewell, then says so.
+        EXPECT_EQ(r.out, std::string(print_question) + farewell + "\n" + incomplete) << c.name;
+        // And said so once, at the first failure, away from the screen.
+        EXPECT_EQ(r.err, incomplete + "\n") << c.name;
+        if (c.limit_blocks) {
+            EXPECT_LE(read_file(dir + "/47demo.pcl").size(), 1024u) << c.name;
+        }
+    }
 }
 
 TEST(WholePrintRun, TheDemonstrationPrintsEverySectionAndPreviews) {

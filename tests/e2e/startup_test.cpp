@@ -1,5 +1,9 @@
 // Start-up and the ways out, run as a user would run the program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
 
 #include "support/run_program.h"
 
@@ -54,7 +58,29 @@ TEST_F(StartupTest, PrintInAnyCaseAsksTheQuestionOnThePc) {
         EXPECT_EQ(r.out, std::string(print_question) +
                              "\nMAIN: Program exit.\nFile 47DEMO.DAT not present.")
             << word;
-        EXPECT_EQ(read_file(dir + "/47demo.pcl"), "") << word;
+        // A declined print-out leaves the earlier one as it was.
+        EXPECT_EQ(read_file(dir + "/47demo.pcl"), "old contents") << word;
+    }
+}
+
+TEST_F(StartupTest, OnlyAConfirmedPrintOutEmptiesAnExistingPrintFile) {
+    const struct {
+        const char* machine;
+        const char* answer;
+        const char* left;
+    } cases[] = {
+        {"pc", "y", ""},
+        {"pc", "Y", ""},
+        {"pc", "n", "old contents"},
+        {"pc", "\n", "old contents"},
+        {"pc", "", "old contents"},  // end of input
+        {"handheld", "y", "old contents"},
+    };
+    for (const auto& c : cases) {
+        write_file(dir + "/47demo.pcl", "old contents");
+        RunResult r = run({"print"}, {{"VIREO_MACHINE", c.machine}}, c.answer);
+        EXPECT_EQ(r.exit_code, 1) << c.machine << " " << c.answer;
+        EXPECT_EQ(read_file(dir + "/47demo.pcl"), c.left) << c.machine << " " << c.answer;
     }
 }
 
@@ -105,6 +131,76 @@ TEST_F(StartupTest, MalformedInputEventsNameTheFileAndLine) {
         EXPECT_NE(r.out.find("events.txt"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
     }
+}
+
+// Only a regular file or a pipe is an events file: a directory or a device
+// would read as nothing, and the run would then never end.
+TEST_F(StartupTest, AnEventsFileThatIsNotAFileOrAPipeIsRefused) {
+    ASSERT_EQ(mkdir((dir + "/events").c_str(), 0700), 0);
+    const struct {
+        std::string path;
+        std::string line;
+    } cases[] = {
+        {dir + "/events", "VIREO: the input events file " + dir + "/events is not a regular file or a pipe\n"},
+        {"/dev/null", "VIREO: the input events file /dev/null is not a regular file or a pipe\n"},
+        {dir + "/none.txt",
+         "VIREO: cannot read the input events file " + dir + "/none.txt (No such file or directory)\n"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run({}, {{"VIREO_INPUT", c.path}, {"VIREO_MACHINE", "pc"}});
+        EXPECT_EQ(r.exit_code, 1) << c.path;
+        EXPECT_EQ(r.out, c.line) << c.path;
+        EXPECT_EQ(r.err, "") << c.path;
+    }
+}
+
+TEST_F(StartupTest, AnEventsFileMayBeAPipe) {
+    const std::string fifo = dir + "/events.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo) << "0 key Esc\n1 jump\n"; });
+    RunResult r = run({}, {{"VIREO_INPUT", fifo}});
+    writer.join();
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "VIREO: " + fifo + ", line 2: unknown event \"jump\" (key, ctrl, break or shot)\n");
+}
+
+// A line about a damaged events file or setting shows its control bytes
+// escaped: they never reach the terminal.
+TEST_F(StartupTest, MachineLinesShowUnprintableBytesEscaped) {
+    const struct {
+        const char* name;
+        std::string value;
+        std::string file_text;
+        std::string shown;
+    } cases[] = {
+        {"VIREO_INPUT", dir + "/events.txt", "1 key \x1b[2J\n", "unknown key name \"\\x1b[2J\""},
+        {"VIREO_INPUT", dir + "/events.txt", "1 \x9b" "31m\n", "unknown event \"\\x9b" "31m\""},
+        {"VIREO_INPUT", dir + "/events.txt", "1\x07 key F1\n", "the tick \"1\\x07\""},
+        {"VIREO_INPUT", dir + "/ev\x1b]0;x\x07.txt", "1 nope\n", "/ev\\x1b]0;x\\x07.txt, line 1"},
+        {"VIREO_MACHINE", "pc\x1b[?1049h", "", "VIREO_MACHINE=pc\\x1b[?1049h is not"},
+        {"VIREO_CLOCK", "\xff\x7f", "", "VIREO_CLOCK=\\xff\\x7f is not"},
+    };
+    for (const auto& c : cases) {
+        if (!c.file_text.empty()) write_file(c.value, c.file_text);
+        RunResult r = run({}, {{c.name, c.value}});
+        EXPECT_EQ(r.exit_code, 1) << c.shown;
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+        for (char ch : r.out) {
+            unsigned char b = static_cast<unsigned char>(ch);
+            EXPECT_TRUE(ch == '\n' || (b >= 0x20 && b < 0x7F)) << "byte " << int(b) << " in " << r.out;
+        }
+    }
+}
+
+// A shot that cannot be written is told on standard output, as every line of
+// the machine's own.
+TEST_F(StartupTest, AShotThatCannotBeWrittenIsToldOnStandardOutput) {
+    write_file(dir + "/events.txt", "0 shot " + dir + "/no-such-folder/a.png\n");
+    RunResult r = run({}, {{"VIREO_INPUT", dir + "/events.txt"}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "VIREO: cannot write the shot " + dir +
+                         "/no-such-folder/a.png\n\nMAIN: Program exit.\nFile 47DEMO.DAT not present.");
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ TEST_F(PrintStep, PageMarkersAndSnapshotsPrintTheScreenInPrintModeOnly) {
         std::filesystem::current_path(dir);
         pcl_reset_for_test();
         pcl_print(PCL_OPEN, nullptr);
+        pcl_start_print_out();  // each round starts from an empty file
         print_mode = mode;
         section = 2;
         load_script(join({op(ACT_LOAD_SHOW, {0, 7, 0}), page_op(0, 0), op(ACT_CLEAR), op(ACT_SNAPSHOT)}));

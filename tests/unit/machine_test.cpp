@@ -12,6 +12,7 @@
 
 #include "host/host.h"
 #include "platform/clock.h"
+#include "platform/input_events.h"
 #include "platform/machine.h"
 #include "platform/machine_internal.h"
 #include "platform/machine_state.h"
@@ -182,6 +183,52 @@ TEST(Clocks, TheMachinesWaitsGoThroughItsClock) {
     machine_start(s, make_headless_host());
     machine_set_virtual_time(1000 * PIT_HZ);  // no effect on the real clock
     EXPECT_LT(machine_now(), 1000 * PIT_HZ);
+}
+
+// Ctrl held is a wait that only input can end: the machine lets the program
+// ask on as long as some input can still come, or on the real clock.
+TEST(Clocks, CtrlHeldIsWaitedOnWhileInputCanStillCome) {
+    const std::string dir = make_temp_dir("vireo-ctrl");
+    const struct {
+        const char* events;
+        bool keyboard;
+        MachineSettings::Clock clock;
+        bool held_at_end;
+    } cases[] = {
+        {"0 ctrl down\n500 ctrl up\n", false, MachineSettings::Clock::virtual_clock, false},
+        {"0 ctrl down\n", true, MachineSettings::Clock::virtual_clock, true},
+        {"0 ctrl down\n", false, MachineSettings::Clock::real, true},
+    };
+    for (const auto& c : cases) {
+        write_file(dir + "/events.txt", c.events);
+        MachineSettings s;
+        s.clock = c.clock;
+        s.input_path = dir + "/events.txt";
+        std::unique_ptr<Host> host = c.keyboard ? std::make_unique<TaggedHost>("k") : make_headless_host();
+        machine_start(s, std::move(host));
+        bool held = true;
+        for (int i = 0; i < 1000 && held; ++i) {
+            held = (machine_shift_state() & 0x04) != 0;
+            if (held && c.clock == MachineSettings::Clock::virtual_clock) mach_wait_tick();
+        }
+        EXPECT_EQ(held, c.held_at_end) << c.events;
+    }
+    remove_tree(dir);
+}
+
+// The machine's lines show every byte that is not printable ASCII as \xHH.
+TEST(MachineLines, UnprintableBytesAreEscaped) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {" ~azAZ09\\\"", " ~azAZ09\\\""},
+        {std::string("\0", 1), "\\x00"},
+        {"\x1f\x20\x7e\x7f", "\\x1f ~\\x7f"},
+        {"\x80\xff", "\\x80\\xff"},
+        {"a\x1b[2Jb\r\n", "a\\x1b[2Jb\\x0d\\x0a"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(printable(c.in), c.out) << c.out;
 }
 
 // ---- the date ---------------------------------------------------------------

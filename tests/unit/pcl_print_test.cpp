@@ -96,11 +96,34 @@ protected:
     std::string dir_;
 };
 
-TEST_F(PclPrint, OpenEmptiesAnExistingFileAndWritesNothing) {
-    write_file("47demo.pcl", "an old print run");
-    pcl_print(PCL_OPEN, nullptr);
-    EXPECT_TRUE(file_exists("47demo.pcl"));
-    EXPECT_EQ(file(), "");
+// Opening keeps what an earlier print run left; only a confirmed print-out
+// empties the file, and then writes from its start.
+TEST_F(PclPrint, OpenKeepsAnExistingFileAndOnlyTheStartOfAPrintOutEmptiesIt) {
+    const struct {
+        bool existed;
+        bool started;
+        std::string after_open, after_start;
+    } cases[] = {
+        {true, false, "an old print run", "an old print run"},
+        {true, true, "an old print run", ""},
+        {false, false, "", ""},
+        {false, true, "", ""},
+    };
+    for (const auto& c : cases) {
+        pcl_reset_for_test();
+        std::filesystem::remove("47demo.pcl");
+        if (c.existed) write_file("47demo.pcl", "an old print run");
+        pcl_print(PCL_OPEN, nullptr);
+        EXPECT_TRUE(file_exists("47demo.pcl"));
+        EXPECT_EQ(file(), c.after_open) << c.existed << c.started;
+        if (c.started) pcl_start_print_out();
+        EXPECT_EQ(file(), c.after_start) << c.existed << c.started;
+        if (!c.started) continue;
+        append(0);
+        const std::string page_start = ESC + "*p1800x2985Y";
+        EXPECT_EQ(file().substr(0, page_start.size()), page_start) << c.existed;
+        EXPECT_FALSE(pcl_write_failed());
+    }
 }
 
 TEST_F(PclPrint, FileStartsWithAPageHoldingOnlyTheDate) {
