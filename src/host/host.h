@@ -45,6 +45,12 @@ public:
     virtual bool has_keyboard() const = 0;
     // Restores the terminal or closes the window on every way out.
     virtual void shutdown() {}
+    // The process is about to stop (SIGTSTP): the terminal is given back as at
+    // the screen's close, for the shell.
+    virtual void suspend() {}
+    // The process goes on (SIGCONT): the terminal is taken again and the whole
+    // screen drawn, whatever was on it meanwhile.
+    virtual void resume() {}
 };
 
 // ---- the hosts, one file each ------------------------------------------
