@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/host.h"
@@ -25,20 +27,39 @@ constexpr int LONGEST_WAIT_MS = 50;       // a signal is noticed at least this o
 constexpr uint64_t POLL_INTERVAL_MS = 1;  // events are pumped at most this often outside waits
 constexpr int LARGEST_SCALE = 4;
 
+// False, with the cause noted, when no window can be opened here.
 bool init_video() {
     // Without a display to talk to, SDL is not asked (its attempts print).
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        note_host_missing("no display is named (DISPLAY and WAYLAND_DISPLAY are unset)");
         return false;
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the machine catches the signals itself
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        note_host_missing(std::string("SDL cannot start its video (") + SDL_GetError() + ")");
+        return false;
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     bool real = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
     if (!real || SDL_GetNumVideoDisplays() < 1) {
+        if (!real)
+            note_host_missing(std::string("SDL's video driver \"") + (driver ? driver : "") +
+                              "\" shows no window");
+        else
+            note_host_missing("SDL finds no display");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     return true;
+}
+
+// A window that was to be had and still cannot be opened stops the program
+// with its cause, as when there is no display at all.
+[[noreturn]] void window_failed(const char* what) {
+    std::printf("VIREO: the window cannot be opened: %s (%s).\n", what, SDL_GetError());
+    std::fflush(stdout);
+    std::exit(1);
 }
 
 unsigned host_mods(uint16_t mod) {
@@ -90,21 +111,15 @@ public:
             window_ = SDL_CreateWindow("QK Vireo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        frame.width * scale, shown_height(scale),
                                        SDL_WINDOW_RESIZABLE);
-            if (!window_) return false;
+            if (!window_) window_failed("SDL cannot create it");
             renderer_ = SDL_CreateRenderer(window_, -1, 0);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (!renderer_) {
-                close_screen();
-                return false;
-            }
+            if (!renderer_) window_failed("SDL cannot draw in it");
         }
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
-        if (!texture_) {
-            close_screen();
-            return false;
-        }
+        if (!texture_) window_failed("SDL cannot make its picture");
         ctrl_left_ = ctrl_right_ = false;
         present(frame);
         return true;
