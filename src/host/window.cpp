@@ -7,6 +7,8 @@
 // The window exists only while the display is started, so the lines printed
 // before and after it (the fatal messages, the farewell) are in the terminal.
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +54,36 @@ bool init_video() {
         return false;
     }
     return true;
+}
+
+// The X connection lost (the server gone, or the window's client killed from
+// outside): Xlib calls this, and ends the process when it returns. SDL must not
+// tear the window down then (it would call into X on the dead connection and
+// loop there), so neither the exit handlers nor SDL run: the line, and out.
+int on_display_lost(void*) {
+    std::fflush(stdout);
+    static const char line[] =
+        "\nVIREO: the window's display was lost (its X server went away or closed the"
+        " connection); stopped.\n";
+    ssize_t ignored = write(STDOUT_FILENO, line, sizeof line - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+// Xlib is SDL's, loaded by SDL: its handler is set through the library that is
+// already there, after SDL has set up its own.
+void catch_display_loss() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    using IoHandler = int (*)(void*);
+    for (const char* name : {"libX11.so.6", "libX11.so"}) {
+        void* lib = dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib) continue;
+        auto set = reinterpret_cast<IoHandler (*)(IoHandler)>(dlsym(lib, "XSetIOErrorHandler"));
+        if (set) set(on_display_lost);
+        dlclose(lib);
+        return;
+    }
 }
 
 // A window that was to be had and still cannot be opened stops the program
@@ -115,6 +147,7 @@ public:
             renderer_ = SDL_CreateRenderer(window_, -1, 0);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             if (!renderer_) window_failed("SDL cannot draw in it");
+            catch_display_loss();
         }
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
