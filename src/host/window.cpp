@@ -70,17 +70,34 @@ int on_display_lost(void*) {
     _exit(1);
 }
 
-// Xlib is SDL's, loaded by SDL: its handler is set through the library that is
-// already there, after SDL has set up its own.
+// An X error outside SDL's own guarded calls: the window destroyed from
+// outside, as a rule. Xlib's own handler would print the request and exit,
+// running SDL's teardown on a window that is gone; this says it in one line.
+int on_window_error(void*, void*) {
+    std::fflush(stdout);
+    static const char line[] =
+        "\nVIREO: the window was destroyed from outside (its X server reports it gone);"
+        " stopped.\n";
+    ssize_t ignored = write(STDOUT_FILENO, line, sizeof line - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+// Xlib is SDL's, loaded by SDL: its handlers are set through the library that
+// is already there, after SDL has set up its own.
 void catch_display_loss() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return;
     using IoHandler = int (*)(void*);
+    using ErrorHandler = int (*)(void*, void*);
     for (const char* name : {"libX11.so.6", "libX11.so"}) {
         void* lib = dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
         if (!lib) continue;
-        auto set = reinterpret_cast<IoHandler (*)(IoHandler)>(dlsym(lib, "XSetIOErrorHandler"));
-        if (set) set(on_display_lost);
+        auto set_io = reinterpret_cast<IoHandler (*)(IoHandler)>(dlsym(lib, "XSetIOErrorHandler"));
+        if (set_io) set_io(on_display_lost);
+        auto set_error =
+            reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
+        if (set_error) set_error(on_window_error);
         dlclose(lib);
         return;
     }

@@ -57,6 +57,22 @@ int main(int argc, char **argv) {
 EOF
   cc -o "$work/close_window" "$work/close_window.c" -lX11 2>/dev/null && close_window="$work/close_window"
 fi
+# Another client destroying the window, as a broken window manager might.
+destroy_window=""
+if [ -n "$close_window" ]; then
+  cat >"$work/destroy_window.c" <<'EOF'
+#include <X11/Xlib.h>
+#include <stdlib.h>
+int main(int argc, char **argv) {
+    Display *d = XOpenDisplay(NULL);
+    if (!d || argc < 2) return 1;
+    XDestroyWindow(d, strtoul(argv[1], NULL, 0));
+    XCloseDisplay(d);
+    return 0;
+}
+EOF
+  cc -o "$work/destroy_window" "$work/destroy_window.c" -lX11 2>/dev/null && destroy_window="$work/destroy_window"
+fi
 
 wait_for_line() {  # file, line, seconds
   for _ in $(seq $(( $3 * 20 ))); do grep -qx "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
@@ -244,25 +260,30 @@ lost_display() {  # how
   pids+=($probe)
   wait_for_line lost.log ready 10 || fail "$1: the probe did not start"
   sleep 0.3
-  if [ "$1" = "server killed" ]; then
-    kill "$server"
-  else
-    DISPLAY=":$(cat "$work/display2")" xdotool search --sync --onlyvisible --name "QK Vireo" windowkill
-  fi
+  local win want="^VIREO: the window's display was lost"
+  win=$(DISPLAY=":$(cat "$work/display2")" xdotool search --sync --onlyvisible --name "QK Vireo" | head -1)
+  case "$1" in
+    "server killed") kill "$server" ;;
+    "client killed") DISPLAY=":$(cat "$work/display2")" xdotool windowkill "$win" ;;
+    "window destroyed")
+      DISPLAY=":$(cat "$work/display2")" "$destroy_window" "$win"
+      want="^VIREO: the window was destroyed from outside" ;;
+  esac
   ends_within "$probe" 5
   if [ -z "$rc" ]; then
     fail "$1: the program still runs 5 seconds later"
     kill -s KILL "$probe"
   else
     [ "$rc" = 1 ] || fail "$1: exit code $rc, not 1"
-    [ "$(grep -c '^VIREO: ' lost.out)" = 1 ] && grep -q "^VIREO: the window's display was lost" lost.out ||
-      fail "$1: no line about the lost display: '$(cat lost.out)'"
+    [ "$(grep -c . lost.out)" = 1 ] && grep -q "$want" lost.out ||
+      fail "$1: not the one line about the lost window: '$(cat lost.out)'"
   fi
   kill "$server" 2>/dev/null; wait "$server" 2>/dev/null
   rm -f "$work/display2"
 }
 for _ in 1 2 3; do lost_display "server killed"; done
-lost_display "window killed"
+lost_display "client killed"
+[ -n "$destroy_window" ] && lost_display "window destroyed"
 
 [ "$failures" -eq 0 ] && echo "window host: all checks passed"
 exit $(( failures > 0 ))
