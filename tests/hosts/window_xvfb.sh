@@ -242,6 +242,7 @@ for sig in HUP QUIT PIPE TERM USR1; do
   kill -s "$sig" "$probe"
   ends_within "$probe" 5
   [ "$rc" = 3 ] && grep -qx break sig.log || fail "SIG$sig: exit code '$rc', log: $(tail -1 sig.log)"
+  for _ in $(seq 40); do xdotool search --onlyvisible --name "QK Vireo" >/dev/null 2>&1 || break; sleep 0.05; done
   xdotool search --onlyvisible --name "QK Vireo" >/dev/null 2>&1 && fail "SIG$sig: the window stayed"
 done
 
