@@ -45,6 +45,12 @@ public:
     virtual bool has_keyboard() const = 0;
     // Restores the terminal or closes the window on every way out.
     virtual void shutdown() {}
+    // The process is about to stop (SIGTSTP): the terminal is given back as at
+    // the screen's close, for the shell.
+    virtual void suspend() {}
+    // The process goes on (SIGCONT): the terminal is taken again and the whole
+    // screen drawn, whatever was on it meanwhile.
+    virtual void resume() {}
 };
 
 // ---- the hosts, one file each ------------------------------------------
@@ -52,7 +58,7 @@ public:
 
 std::unique_ptr<Host> make_headless_host();
 // The headless host whose screen cannot be opened: the graphics mode set fails
-// on it, as on a display that cannot take the mode.
+// on it, as on a display that cannot take the mode (for tests).
 std::unique_ptr<Host> make_screenless_host();
 // nullptr when the window cannot be opened (no display, or not built).
 std::unique_ptr<Host> make_window_host();
@@ -66,15 +72,21 @@ std::unique_ptr<Host> make_terminal_host();
 struct HostOffer {
     const char* name;
     std::unique_ptr<Host> (*make)();
-    // Asked for by name and not to be had: true when the screen must then fail
-    // to open (the screenless host), false when the program runs headless.
-    bool refuses_screen_when_missing = false;
+    // Asked for by name and not to be had: true when the program must then stop
+    // before it starts, with a line naming the cause (the window), false when
+    // it runs headless.
+    bool stops_when_missing = false;
 };
+
+// A factory that cannot make its host notes why, for the line that stops the
+// program ("no display is named"; no full stop).
+void note_host_missing(const std::string& cause);
 
 // The names of the offers, in order, for reading VIREO_HOST.
 std::vector<std::string> host_names(const std::vector<HostOffer>& offers);
 
 // name empty: the first offer that can be had here, else the headless host.
-// Otherwise the offer of that name; when it cannot be had, the screenless or
-// the headless host as the offer says.
+// Otherwise the offer of that name; when it cannot be had, the headless host,
+// or, as the offer says, the line "VIREO: VIREO_HOST=name, but the name host
+// cannot be opened: cause." on standard output and exit code 1.
 std::unique_ptr<Host> choose_host(const std::vector<HostOffer>& offers, const std::string& name);

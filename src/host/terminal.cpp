@@ -66,6 +66,32 @@ public:
         decoder_ = TerminalDecoder{};
         decoder_.handheld = frame.kind == HostFrame::Kind::lcd;
         std::fflush(stdout);
+        take();
+        return true;
+    }
+
+    void close_screen() override { restore(); }
+
+    void suspend() override {
+        suspended_ = open_;
+        restore();
+    }
+
+    void resume() override {
+        if (!open_ && !suspended_) return;
+        suspended_ = false;
+        // Stopped from outside (SIGSTOP) the terminal may have been changed
+        // under the program: its modes are taken as they are now.
+        if (raw_) {
+            tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+            raw_ = false;
+        }
+        take();
+    }
+
+private:
+    // Raw mode, the alternate screen, and the whole picture drawn.
+    void take() {
         if (keyboard_ && !raw_) {
             tcgetattr(STDIN_FILENO, &saved_);
             termios raw = saved_;
@@ -88,11 +114,9 @@ public:
         open_ = true;
         cols_ = rows_ = -1;  // the first look at the size draws everything
         check_size(true);
-        return true;
     }
 
-    void close_screen() override { restore(); }
-
+public:
     void present(const HostFrame& frame) override {
         frame_ = frame;
         if (open_ && !check_size(true)) draw(false);
@@ -251,7 +275,7 @@ private:
 
     bool keyboard_;
     TermColours colours_;
-    bool open_ = false, raw_ = false, paused_ = false;
+    bool open_ = false, raw_ = false, paused_ = false, suspended_ = false;
     termios saved_{};
     struct sigaction saved_winch_ {};
     TermFit fit_;

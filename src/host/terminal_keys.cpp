@@ -1,5 +1,7 @@
 #include "host/terminal_keys.h"
 
+#include <cstdint>
+
 #include "host/host_keys.h"
 #include "platform/keywords.h"
 
@@ -58,8 +60,14 @@ uint16_t tilde_key(int n, unsigned mods, bool handheld) {
     return 0;
 }
 
-// Parameters and final byte of a sequence from s[start]; 0 when incomplete.
-// Numbers are kept to the first two.
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// The value parse_params gives for a sequence that a control byte has ended
+// before its final byte.
+constexpr size_t ABANDONED = SIZE_MAX;
+
+// Parameters and final byte of a sequence from s[start]; 0 when incomplete,
+// ABANDONED when a control byte comes first. Numbers are kept to the first two.
 size_t parse_params(const std::string& s, size_t start, int p[2], char& final) {
     p[0] = p[1] = 0;
     int index = 0;
@@ -69,6 +77,8 @@ size_t parse_params(const std::string& s, size_t start, int p[2], char& final) {
             if (index < 2 && p[index] < 10000) p[index] = p[index] * 10 + (c - '0');
         } else if (c == ';') {
             ++index;
+        } else if (is_control(c)) {
+            return ABANDONED;
         } else if (c >= 0x20 && c <= 0x3F) {
             // other parameter and intermediate bytes: kept out of the numbers
         } else {
@@ -96,15 +106,20 @@ size_t decode_escape(const std::string& s, bool handheld, bool timed_out, Out& o
                 key(out, host_key_word(HostKey::esc, 0));
                 return 1;
             }
+            if (is_control(static_cast<unsigned char>(s[3]))) {  // ended: as typed
+                key(out, host_key_word(HostKey::esc, 0));
+                return 1;
+            }
             if (s[3] >= 'A' && s[3] <= 'E') key(out, host_function_key(s[3] - 'A' + 1, 0, handheld));
             return 4;
         }
         int p[2];
         char final = 0;
         size_t used = parse_params(s, start, p, final);
-        if (used == 0) {
-            if (!timed_out && s.size() < 32) return 0;
-            // Nothing came to finish it: Esc, then the rest as typed.
+        if (used == ABANDONED || used == 0) {
+            if (used == 0 && !timed_out && s.size() < 32) return 0;
+            // Nothing came to finish it, or a control byte ended it: Esc, then
+            // the rest as typed, the control byte handled itself.
             key(out, host_key_word(HostKey::esc, 0));
             return 1;
         }
@@ -114,7 +129,7 @@ size_t decode_escape(const std::string& s, bool handheld, bool timed_out, Out& o
         return used;
     }
     unsigned char c = static_cast<unsigned char>(second);
-    if (c < 0x20 || c == 0x7F) {  // Esc, then a control key
+    if (is_control(c)) {  // Esc, then a control key
         key(out, host_key_word(HostKey::esc, 0));
         return 1;
     }

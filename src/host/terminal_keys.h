@@ -1,7 +1,8 @@
 // Decoding the bytes a terminal sends for its keys into key words: the control
 // bytes, the common xterm, VT220, rxvt and Linux console sequences, and Alt as
 // an Esc in front of a key. A lone Esc is told from the start of a sequence by
-// the time that passes with nothing after it.
+// the time that passes with nothing after it; a control byte ends an unfinished
+// sequence (Esc and its bytes as typed) and is handled itself.
 //
 // Space and Ctrl+\ are not keys here: a terminal cannot report a held Ctrl, so
 // Space toggles it (the pause), and Ctrl+\ is the interrupt (Ctrl+Break).

@@ -7,11 +7,15 @@
 // The window exists only while the display is started, so the lines printed
 // before and after it (the fatal messages, the farewell) are in the terminal.
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/host.h"
@@ -25,20 +29,86 @@ constexpr int LONGEST_WAIT_MS = 50;       // a signal is noticed at least this o
 constexpr uint64_t POLL_INTERVAL_MS = 1;  // events are pumped at most this often outside waits
 constexpr int LARGEST_SCALE = 4;
 
+// False, with the cause noted, when no window can be opened here.
 bool init_video() {
     // Without a display to talk to, SDL is not asked (its attempts print).
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        note_host_missing("no display is named (DISPLAY and WAYLAND_DISPLAY are unset)");
         return false;
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the machine catches the signals itself
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        note_host_missing(std::string("SDL cannot start its video (") + SDL_GetError() + ")");
+        return false;
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     bool real = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
     if (!real || SDL_GetNumVideoDisplays() < 1) {
+        if (!real)
+            note_host_missing(std::string("SDL's video driver \"") + (driver ? driver : "") +
+                              "\" shows no window");
+        else
+            note_host_missing("SDL finds no display");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     return true;
+}
+
+// The X connection lost (the server gone, or the window's client killed from
+// outside): Xlib calls this, and ends the process when it returns. SDL must not
+// tear the window down then (it would call into X on the dead connection and
+// loop there), so neither the exit handlers nor SDL run: the line, and out.
+int on_display_lost(void*) {
+    std::fflush(stdout);
+    static const char line[] =
+        "\nVIREO: the window's display was lost (its X server went away or closed the"
+        " connection); stopped.\n";
+    ssize_t ignored = write(STDOUT_FILENO, line, sizeof line - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+// An X error outside SDL's own guarded calls: the window destroyed from
+// outside, as a rule. Xlib's own handler would print the request and exit,
+// running SDL's teardown on a window that is gone; this says it in one line.
+int on_window_error(void*, void*) {
+    std::fflush(stdout);
+    static const char line[] =
+        "\nVIREO: the window was destroyed from outside (its X server reports it gone);"
+        " stopped.\n";
+    ssize_t ignored = write(STDOUT_FILENO, line, sizeof line - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+// Xlib is SDL's, loaded by SDL: its handlers are set through the library that
+// is already there, after SDL has set up its own.
+void catch_display_loss() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    using IoHandler = int (*)(void*);
+    using ErrorHandler = int (*)(void*, void*);
+    for (const char* name : {"libX11.so.6", "libX11.so"}) {
+        void* lib = dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib) continue;
+        auto set_io = reinterpret_cast<IoHandler (*)(IoHandler)>(dlsym(lib, "XSetIOErrorHandler"));
+        if (set_io) set_io(on_display_lost);
+        auto set_error =
+            reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
+        if (set_error) set_error(on_window_error);
+        dlclose(lib);
+        return;
+    }
+}
+
+// A window that was to be had and still cannot be opened stops the program
+// with its cause, as when there is no display at all.
+[[noreturn]] void window_failed(const char* what) {
+    std::printf("VIREO: the window cannot be opened: %s (%s).\n", what, SDL_GetError());
+    std::fflush(stdout);
+    std::exit(1);
 }
 
 unsigned host_mods(uint16_t mod) {
@@ -90,21 +160,16 @@ public:
             window_ = SDL_CreateWindow("QK Vireo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        frame.width * scale, shown_height(scale),
                                        SDL_WINDOW_RESIZABLE);
-            if (!window_) return false;
+            if (!window_) window_failed("SDL cannot create it");
             renderer_ = SDL_CreateRenderer(window_, -1, 0);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (!renderer_) {
-                close_screen();
-                return false;
-            }
+            if (!renderer_) window_failed("SDL cannot draw in it");
+            catch_display_loss();
         }
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
-        if (!texture_) {
-            close_screen();
-            return false;
-        }
+        if (!texture_) window_failed("SDL cannot make its picture");
         ctrl_left_ = ctrl_right_ = false;
         present(frame);
         return true;

@@ -8,6 +8,19 @@
 #include "platform/machine.h"
 #include "platform/machine_state.h"
 
+namespace {
+
+// No line editing and no echo: each key comes as it is typed.
+void console_raw(const termios& saved) {
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+}  // namespace
+
 int mach_console_getch() {
     machine_sync();
     std::fflush(stdout);
@@ -15,20 +28,20 @@ int mach_console_getch() {
     termios saved{};
     if (tty) {
         tcgetattr(STDIN_FILENO, &saved);
-        termios raw = saved;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+        console_raw(saved);
     }
     unsigned char c = 0;
     ssize_t n;
     for (;;) {
         n = read(STDIN_FILENO, &c, 1);
         if (n >= 0 || errno != EINTR) break;
-        if (machine_signal_pending()) {
-            if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-            machine_sync();  // runs the break handling; does not come back
+        // A signal: the terminal as it was while the machine handles it (the
+        // interrupt does not come back; a stop comes back when continued).
+        if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        machine_sync();
+        if (tty) {
+            tcgetattr(STDIN_FILENO, &saved);
+            console_raw(saved);
         }
     }
     if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);

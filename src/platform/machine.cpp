@@ -36,8 +36,49 @@ constexpr uint32_t SPIN_LIMIT = 20000;
 constexpr uint32_t HELD_READS_LIMIT = 64;
 
 volatile std::sig_atomic_t signal_pending = 0;
+// A stop asked for (SIGTSTP), and the process going on again (SIGCONT).
+volatile std::sig_atomic_t stop_pending = 0;
+volatile std::sig_atomic_t continued = 0;
 
 void on_signal(int) { signal_pending = 1; }
+void on_stop(int) { stop_pending = 1; }
+void on_continue(int) { continued = 1; }
+
+// Every signal that would end the process ends it as the interrupt does: the
+// program's break handling runs, the screen and the terminal are given back.
+// SIGPIPE among them: a write to a reader that went away is then an error the
+// write reports, not the end of the process before the terminal is restored.
+constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,
+                                  SIGALRM, SIGTERM, SIGUSR1, SIGUSR2};
+
+void install_signal_handlers() {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: a blocking read comes back to notice it
+    sa.sa_handler = on_signal;
+    for (int sig : ENDING_SIGNALS) sigaction(sig, &sa, nullptr);
+    sa.sa_handler = on_stop;
+    sigaction(SIGTSTP, &sa, nullptr);
+    sa.sa_handler = on_continue;
+    sigaction(SIGCONT, &sa, nullptr);
+}
+
+// A stop asked for gives the terminal back and stops the process; when it goes
+// on, however it was stopped, the host takes the terminal again and draws the
+// whole screen.
+void take_stop_and_continue() {
+    if (stop_pending) {
+        stop_pending = 0;
+        if (machine.host) machine.host->suspend();
+        std::fflush(stdout);
+        std::raise(SIGSTOP);  // comes back at SIGCONT
+        continued = 1;
+    }
+    if (continued) {
+        continued = 0;
+        if (machine.host) machine.host->resume();
+    }
+}
 
 void default_tick_handler() {}
 
@@ -127,12 +168,7 @@ void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
     static bool handlers_installed = false;
     if (!handlers_installed) {
         handlers_installed = true;
-        struct sigaction sa {};
-        sa.sa_handler = on_signal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = 0;  // no restart: a blocking read comes back to notice it
-        sigaction(SIGINT, &sa, nullptr);
-        sigaction(SIGTERM, &sa, nullptr);
+        install_signal_handlers();
         std::atexit(machine_exit_handler);
     }
     machine_fire_events(0);
@@ -187,6 +223,7 @@ void machine_sync() {
         }
     }
     if (machine.host) machine.host->poll(machine);
+    take_stop_and_continue();
     if (signal_pending && !machine.in_break) {
         signal_pending = 0;
         machine.in_break = true;

@@ -53,12 +53,17 @@ TEST_F(HostChoiceRun, HostsThatCannotBeHadRunAsTheHeadlessHost) {
     }
 }
 
-// A window asked for by name that cannot be had refuses the PC's graphics mode,
-// as a display that cannot take it.
-TEST_F(HostChoiceRun, AWindowThatCannotBeHadRefusesThePcsGraphicsMode) {
-    const RunResult r = run("pc", "window");
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, "\n\nProgram terminated.\nRequires CGA compatible monitor.\n");
+// A window asked for by name that cannot be had stops the program before it
+// starts, on either machine, with one line saying why.
+TEST_F(HostChoiceRun, AWindowThatCannotBeHadStopsWithItsCause) {
+    for (const char* machine : {"pc", "handheld"}) {
+        const RunResult r = run(machine, "window");
+        EXPECT_EQ(r.exit_code, 1) << machine;
+        EXPECT_EQ(r.out, "VIREO: VIREO_HOST=window, but the window host cannot be opened: SDL's video"
+                         " driver \"dummy\" shows no window.\n")
+            << machine;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/shot.png")) << machine;
+    }
 }
 
 }  // namespace

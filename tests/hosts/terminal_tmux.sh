@@ -315,5 +315,66 @@ restored demo
 pane_text demo | grep -q 'Thank you for watching' || fail "demonstration: no farewell on the main screen"
 pane_text demo | grep -q 'EXIT=1' || fail "demonstration: exit code not 1"
 
+# ---- signals -------------------------------------------------------------------
+# Every signal that ends the process ends it as the interrupt does: the
+# farewell on the main screen, exit code 1, the terminal restored. SIGTSTP gives
+# the terminal back and stops; SIGCONT takes it again and draws the whole screen.
+program_pid() {  # pane: the program's process, the child of the pane's shell
+  local shell p
+  shell=$(tmux -L "$sock" display -p -t "$1" '#{pane_pid}')
+  for _ in $(seq 100); do
+    p=$(pgrep -P "$shell" | head -n 1)
+    [ -n "$p" ] && { echo "$p"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+tty_modes() { stty -a <"$(tmux -L "$sock" display -p -t "$1" '#{pane_tty}')" | tr '\n' ' '; }
+start_demo() {  # pane
+  rm -f "$work/demo/paused.png"
+  start_pane "$1" 170 110 "cd demo && VIREO_HOST=terminal VIREO_MACHINE=pc VIREO_INPUT='$work/demo/events' '$out/47demo'"
+  wait_for_file demo/paused.png 10 || fail "$1: the demonstration did not reach its shot"
+  sleep 0.3
+}
+for sig in HUP QUIT PIPE ALRM USR1 USR2 TERM; do
+  start_demo "sig$sig"
+  pid=$(program_pid "sig$sig") || { fail "SIG$sig: no program in the pane"; continue; }
+  kill -s "$sig" "$pid"
+  restored "sig$sig"
+  pane_text "sig$sig" | grep -q 'Thank you for watching' || fail "SIG$sig: no farewell on the main screen"
+  pane_text "sig$sig" | grep -q 'EXIT=1' || fail "SIG$sig: exit code not 1"
+done
+
+start_demo stop
+pid=$(program_pid stop) || fail "SIGTSTP: no program in the pane"
+kill -s TSTP "$pid"
+for _ in $(seq 40); do [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] && break; sleep 0.05; done
+[ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] || fail "SIGTSTP: the program did not stop"
+[ "$(pane_state stop)" = "alternate=0 cursor=1" ] || fail "SIGTSTP: terminal left as $(pane_state stop)"
+modes=" $(tty_modes stop) "
+for mode in icanon echo isig icrnl ixon; do
+  case "$modes" in *" $mode "*) ;; *) fail "SIGTSTP: $mode not restored while stopped" ;; esac
+done
+kill -s CONT "$pid"
+for _ in $(seq 40); do [ "$(pane_state stop)" = "alternate=1 cursor=0" ] && break; sleep 0.05; done
+[ "$(pane_state stop)" = "alternate=1 cursor=0" ] || fail "SIGCONT: the screen not taken again ($(pane_state stop))"
+modes=" $(tty_modes stop) "
+for mode in -icanon -echo -isig; do
+  case "$modes" in *" $mode "*) ;; *) fail "SIGCONT: $mode not set again" ;; esac
+done
+d=$(differing stop demo/paused.png 170 110)
+[ "$d" = "0" ] || fail "SIGCONT: the pane differs from the shot in $d pixels"
+kill -s HUP "$pid"
+restored stop
+pane_text stop | grep -q 'EXIT=1' || fail "SIGTSTP then SIGCONT then SIGHUP: exit code not 1"
+
+# A real hang-up: the terminal goes away; the program ends at once, its writes
+# to the gone terminal ignored.
+start_demo gone
+pid=$(program_pid gone) || fail "hang-up: no program in the pane"
+tmux -L "$sock" kill-pane -t gone
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$pid" 2>/dev/null; then fail "hang-up: the program still runs"; kill -s KILL "$pid"; fi
+
 [ "$failures" -eq 0 ] && echo "terminal host: all checks passed"
 exit $(( failures > 0 ))

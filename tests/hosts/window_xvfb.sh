@@ -57,6 +57,22 @@ int main(int argc, char **argv) {
 EOF
   cc -o "$work/close_window" "$work/close_window.c" -lX11 2>/dev/null && close_window="$work/close_window"
 fi
+# Another client destroying the window, as a broken window manager might.
+destroy_window=""
+if [ -n "$close_window" ]; then
+  cat >"$work/destroy_window.c" <<'EOF'
+#include <X11/Xlib.h>
+#include <stdlib.h>
+int main(int argc, char **argv) {
+    Display *d = XOpenDisplay(NULL);
+    if (!d || argc < 2) return 1;
+    XDestroyWindow(d, strtoul(argv[1], NULL, 0));
+    XCloseDisplay(d);
+    return 0;
+}
+EOF
+  cc -o "$work/destroy_window" "$work/destroy_window.c" -lX11 2>/dev/null && destroy_window="$work/destroy_window"
+fi
 
 wait_for_line() {  # file, line, seconds
   for _ in $(seq $(( $3 * 20 ))); do grep -qx "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
@@ -206,6 +222,69 @@ cmp -s demo-window/out.txt demo-headless/out.txt ||
   fail "window and headless runs printed differently: '$(cat demo-window/out.txt)'"
 cmp -s demo-window/final.png demo-headless/final.png || fail "window and headless final shots differ"
 grep -q $'\e' demo-window/out.txt && fail "escape sequences on standard output"
+
+# ---- ending signals, and the display lost ---------------------------------------
+# Every ending signal closes the window as the interrupt does.
+ends_within() {  # pid, seconds: rc is the exit code, or empty when still running then
+  rc=
+  for _ in $(seq $(( $2 * 20 ))); do
+    kill -0 "$1" 2>/dev/null || { wait "$1"; rc=$?; return; }
+    sleep 0.05
+  done
+}
+for sig in HUP QUIT PIPE TERM USR1; do
+  rm -f "sig.log"
+  VIREO_HOST=window VIREO_MACHINE=pc "$out/host_probe" "$work/sig.log" >"$work/sig.out" 2>&1 &
+  probe=$!
+  pids+=($probe)
+  wait_for_line sig.log ready 10 || fail "SIG$sig: the probe did not start"
+  [ -n "$(find_window)" ] || fail "SIG$sig: no window"
+  kill -s "$sig" "$probe"
+  ends_within "$probe" 5
+  [ "$rc" = 3 ] && grep -qx break sig.log || fail "SIG$sig: exit code '$rc', log: $(tail -1 sig.log)"
+  for _ in $(seq 40); do xdotool search --onlyvisible --name "QK Vireo" >/dev/null 2>&1 || break; sleep 0.05; done
+  xdotool search --onlyvisible --name "QK Vireo" >/dev/null 2>&1 && fail "SIG$sig: the window stayed"
+done
+
+# The X server killed under the window, or the window's client killed from
+# outside (xdotool windowkill): the program ends at once with one line, the
+# exit handlers (and SDL's teardown on the dead connection) not run.
+lost_display() {  # how
+  Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$work/display2" 2>/dev/null &
+  local server=$!
+  pids+=($server)
+  for _ in $(seq 100); do [ -s "$work/display2" ] && break; sleep 0.05; done
+  rm -f lost.log
+  DISPLAY=":$(cat "$work/display2")" VIREO_HOST=window VIREO_MACHINE=handheld \
+    "$out/host_probe" "$work/lost.log" >"$work/lost.out" 2>&1 &
+  probe=$!
+  pids+=($probe)
+  wait_for_line lost.log ready 10 || fail "$1: the probe did not start"
+  sleep 0.3
+  local win want="^VIREO: the window's display was lost"
+  win=$(DISPLAY=":$(cat "$work/display2")" xdotool search --sync --onlyvisible --name "QK Vireo" | head -1)
+  case "$1" in
+    "server killed") kill "$server" ;;
+    "client killed") DISPLAY=":$(cat "$work/display2")" xdotool windowkill "$win" ;;
+    "window destroyed")
+      DISPLAY=":$(cat "$work/display2")" "$destroy_window" "$win"
+      want="^VIREO: the window was destroyed from outside" ;;
+  esac
+  ends_within "$probe" 5
+  if [ -z "$rc" ]; then
+    fail "$1: the program still runs 5 seconds later"
+    kill -s KILL "$probe"
+  else
+    [ "$rc" = 1 ] || fail "$1: exit code $rc, not 1"
+    [ "$(grep -c . lost.out)" = 1 ] && grep -q "$want" lost.out ||
+      fail "$1: not the one line about the lost window: '$(cat lost.out)'"
+  fi
+  kill "$server" 2>/dev/null; wait "$server" 2>/dev/null
+  rm -f "$work/display2"
+}
+for _ in 1 2 3; do lost_display "server killed"; done
+lost_display "client killed"
+[ -n "$destroy_window" ] && lost_display "window destroyed"
 
 [ "$failures" -eq 0 ] && echo "window host: all checks passed"
 exit $(( failures > 0 ))

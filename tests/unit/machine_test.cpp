@@ -57,7 +57,6 @@ TEST(HostChoice, TheNamedOfferOrTheFirstThatCanBeHad) {
     } cases[] = {
         {"", "b", 1, 1, 0},          // a cannot be had, b can: c is never tried
         {"b", "b", 0, 1, 0},         // a named host: no other is tried
-        {"a", "screenless", 1, 0, 0},  // asked for, not to be had, and refuses the screen
         {"c", "headless", 0, 0, 1},  // asked for, not to be had: runs headless
     };
     for (const auto& c : cases) {

@@ -98,6 +98,37 @@ TEST(TerminalKeys, LoneEscIsTheEscKeyOnlyAfterTheTimeOut) {
     EXPECT_EQ(d.pending, "\x1b");
 }
 
+// A control byte inside an unfinished sequence ends it there: the sequence so
+// far counts as typed (Esc, then its bytes), and the control byte is handled
+// itself, whether it came in the same read or a later one.
+TEST(TerminalKeys, AControlByteEndsAnUnfinishedSequenceAndIsHandledItself) {
+    constexpr uint16_t INTERRUPT = 0xDEAD, ESC = 0x011B, BRACKET = 0x1A5B;
+    const struct {
+        const char* first;   // the first read
+        const char* second;  // a later read, within the time-out
+        std::vector<uint16_t> words;
+    } cases[] = {
+        {"\x1b[\x1c", "", {ESC, BRACKET, INTERRUPT}},
+        {"\x1bO\x1c", "", {ESC, 0x184F, INTERRUPT}},
+        {"\x1b[1;\x1c", "", {ESC, BRACKET, 0x0231, 0x273B, INTERRUPT}},
+        {"\x1b[[\x1c", "", {ESC, BRACKET, BRACKET, INTERRUPT}},
+        {"\x1b[", "\x1c", {ESC, BRACKET, INTERRUPT}},
+        {"\x1b[", "\r", {ESC, BRACKET, 0x1C0D}},
+        {"\x1b[\x03", "", {ESC, BRACKET, 0x2E03}},
+        {"\x1b[2\x7f", "", {ESC, BRACKET, 0x0332, 0x0E08}},
+        // Esc starts a sequence of its own, which may still complete.
+        {"\x1b[\x1b[A", "", {ESC, BRACKET, 0x4800}},
+    };
+    for (const auto& c : cases) {
+        TerminalDecoder d;
+        std::vector<uint16_t> got = words(feed(d, c.first, 0));
+        for (uint16_t w : words(feed(d, c.second, 10 * MS))) got.push_back(w);
+        EXPECT_EQ(got, c.words) << "bytes " << testing::PrintToString(std::string(c.first))
+                                << " then " << testing::PrintToString(std::string(c.second));
+        EXPECT_TRUE(d.pending.empty());
+    }
+}
+
 // A frame of up to 4 by 4 pixels with its own colours.
 struct SmallFrame {
     uint8_t pixels[16] = {};
