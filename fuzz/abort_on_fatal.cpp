@@ -1,6 +1,8 @@
 // Every fuzz target starts by making the data code's fatal ending abort: the
 // readers must refuse any input by their status, so reaching a fatal ending
 // is itself a finding, and an abort is reported with its stack.
+#include "abort_on_fatal.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,7 +17,10 @@ namespace {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    set_data_fatal_handler(abort_on_fatal);
+void install_abort_on_fatal() { set_data_fatal_handler(abort_on_fatal); }
+
+// Weak: a target's own initialization takes its place and calls the above.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int*, char***) {
+    install_abort_on_fatal();
     return 0;
 }

@@ -1,0 +1,189 @@
+// The interpreter running any script with the rest of the real data file, on
+// the virtual clock of a headless machine, with a few timed keys and Ctrl
+// presses, bounded in actions and ticks. The input:
+//
+//   byte 0   bit 0 the handheld (else the PC), bits 1-4 the section (mod 9),
+//            bit 5 the menu once after the script
+//   byte 1   the number of timed inputs (mod 8), then two bytes each: ticks
+//            after the one before, and a key of KEYS (a number past them is a
+//            Ctrl press held for that many ticks less the keys' count)
+//   then     the script
+//
+// Every way the program ends (a bad script, a wait that nothing can end, the
+// interrupt, Esc in the menu) calls exit or _Exit; this target links with
+// those wrapped (see CMakeLists.txt) so that an ending jumps back here and the
+// next input runs on a machine started afresh. Only a sanitizer report, an
+// abort or a time-out is a finding.
+//
+// With VIREO_FUZZ_SEEDS_OUT=DIR set it writes one input per script of the
+// data file to DIR and returns 0 from its initialization: the seeds.
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/bitmap.h"
+#include "data/directory.h"
+#include "data/loaders.h"
+#include "display/display.h"
+#include "driver/demo.h"
+#include "driver/interpreter.h"
+#include "driver/menu.h"
+#include "host/host.h"
+#include "platform/machine.h"
+#include "platform/machine_state.h"
+
+#ifndef VIREO_FUZZ_DATA_FILE
+#define VIREO_FUZZ_DATA_FILE "47demo.dat"
+#endif
+
+namespace {
+
+constexpr int MAX_ACTIONS = 300;
+constexpr uint64_t MAX_TICKS = 1500;
+
+// Esc, Enter, Up, Down, Left, Right, F1, F4, Ctrl+C, C, P, I and two of the
+// handheld's application keys.
+constexpr uint16_t KEYS[] = {0x011B, 0x1C0D, 0x4800, 0x5000, 0x4B00, 0x4D00, 0x3B00,
+                             0x3E00, 0x2E03, 0x2E63, 0x1970, 0x1769, 0xA800, 0xBC00};
+constexpr size_t KEY_COUNT = sizeof KEYS / sizeof KEYS[0];
+
+jmp_buf ending;
+bool ending_armed = false;
+
+std::vector<InputEvent> timed_inputs(const uint8_t*& p, const uint8_t* end) {
+    std::vector<InputEvent> events;
+    if (p >= end) return events;
+    int n = *p++ % 8;
+    uint64_t tick = 0;
+    for (int i = 0; i < n && end - p >= 2; ++i, p += 2) {
+        tick += p[0];
+        InputEvent e;
+        e.tick = tick;
+        if (p[1] < KEY_COUNT) {
+            e.key_word = KEYS[p[1]];
+            events.push_back(e);
+        } else {
+            // A Ctrl press is always let go: a held Ctrl with nothing after it
+            // is a wait of its own, not what this target looks at.
+            e.kind = InputEvent::Kind::ctrl_down;
+            events.push_back(e);
+            e.kind = InputEvent::Kind::ctrl_up;
+            e.tick = tick + (p[1] - KEY_COUNT);
+            events.push_back(e);
+        }
+    }
+    // The machine fires them in order of their ticks.
+    for (size_t i = 1; i < events.size(); ++i)
+        for (size_t j = i; j > 0 && events[j - 1].tick > events[j].tick; --j)
+            std::swap(events[j - 1], events[j]);
+    return events;
+}
+
+void write_seeds(const char* dir) {
+    for (int n = 0; n < SCRIPT_COUNT; ++n) {
+        uint8_t* end = get_script(static_cast<int16_t>(n));
+        std::string path = std::string(dir) + "/script-" + std::to_string(n);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) continue;
+        const uint8_t header[2] = {static_cast<uint8_t>(n << 1), 0};
+        std::fwrite(header, 1, 2, f);
+        std::fwrite(script_buffer, 1, static_cast<size_t>(end - script_buffer), f);
+        std::fclose(f);
+    }
+}
+
+}  // namespace
+
+extern "C" [[noreturn]] void __real_exit(int code);
+extern "C" [[noreturn]] void __real__Exit(int code);
+
+extern "C" [[noreturn]] void __wrap_exit(int code) {
+    if (ending_armed) {
+        ending_armed = false;
+        std::longjmp(ending, 1);
+    }
+    __real_exit(code);
+}
+
+extern "C" [[noreturn]] void __wrap__Exit(int code) {
+    if (ending_armed) {
+        ending_armed = false;
+        std::longjmp(ending, 1);
+    }
+    __real__Exit(code);
+}
+
+// The PC display takes its image buffer once, at its start, for the rest of
+// the process, as the program starts it once; this target starts it anew for
+// every input.
+extern "C" const char* __lsan_default_suppressions() { return "leak:pc_init_display\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* path = std::getenv("VIREO_FUZZ_DATA");
+    data_file = std::fopen(path ? path : VIREO_FUZZ_DATA_FILE, "rb");
+    if (!data_file) {
+        std::fprintf(stderr, "fuzz_interpreter: cannot open the data file %s\n",
+                     path ? path : VIREO_FUZZ_DATA_FILE);
+        std::abort();
+    }
+    if (const char* dir = std::getenv("VIREO_FUZZ_SEEDS_OUT")) {
+        write_seeds(dir);
+        std::exit(0);
+    }
+    // The program's lines (its endings, the farewell) would only slow the runs.
+    if (!std::getenv("VIREO_FUZZ_VERBOSE")) std::freopen("/dev/null", "w", stdout);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const uint8_t* p = data;
+    const uint8_t flags = *p++;
+    const uint8_t* end = data + size;
+    std::vector<InputEvent> events = timed_inputs(p, end);
+    const size_t script_size = static_cast<size_t>(end - p);
+    if (script_size > static_cast<size_t>(SCRIPT_BUFFER_SIZE)) return 0;
+
+    MachineSettings s;
+    s.machine = (flags & 1) ? MachineSettings::Kind::handheld : MachineSettings::Kind::pc;
+    s.clock = MachineSettings::Clock::virtual_clock;
+    machine_start(s, make_headless_host());
+    machine.events = std::move(events);
+
+    // What start-up sets before the first script.
+    reset_bitmap_pool();
+    on_handheld = detect_handheld();
+    print_mode = 0;
+    section = static_cast<int16_t>(((flags >> 1) & 15) % SCRIPT_COUNT);
+    std::memset(bitmap_slots, 0, sizeof bitmap_slots);
+    std::memset(script_buffer, 0, sizeof script_buffer);
+    if (script_size) std::memcpy(script_buffer, p, script_size);
+
+    if (setjmp(ending) == 0) {
+        ending_armed = true;
+        init_display();
+        reset_interpreter();
+        script_pos = script_buffer;
+        script_end = script_buffer + script_size;
+        int actions = 0;
+        while (script_pos < script_end && actions++ < MAX_ACTIONS &&
+               machine_ticks_delivered() < MAX_TICKS) {
+            perform_action();
+            // The interpreter never leaves the buffer of the script it runs.
+            if (script_pos < script_buffer || script_pos > script_buffer + SCRIPT_BUFFER_SIZE)
+                std::abort();
+        }
+        if ((flags & 0x20) && machine_ticks_delivered() < MAX_TICKS) {
+            int16_t next = menu(section);
+            if (next < 0 || next >= SCRIPT_COUNT) std::abort();
+        }
+        ending_armed = false;
+        shutdown_display();
+    }
+    ending_armed = false;
+    return 0;
+}
