@@ -12,8 +12,10 @@
 // Every way the program ends (a bad script, a wait that nothing can end, the
 // interrupt, Esc in the menu) calls exit or _Exit; this target links with
 // those wrapped (see CMakeLists.txt) so that an ending jumps back here and the
-// next input runs on a machine started afresh. Only a sanitizer report, an
-// abort or a time-out is a finding.
+// next input runs on a machine started afresh. The tick vector is wrapped as
+// well: a single action may rightly take a long time (a blink counted in the
+// thousands), so the bound on ticks is kept at every tick, by jumping back the
+// same way. Only a sanitizer report, an abort or a time-out is a finding.
 //
 // With VIREO_FUZZ_SEEDS_OUT=DIR set it writes one input per script of the
 // data file to DIR and returns 0 from its initialization: the seeds.
@@ -53,6 +55,17 @@ constexpr size_t KEY_COUNT = sizeof KEYS / sizeof KEYS[0];
 
 jmp_buf ending;
 bool ending_armed = false;
+
+// The program's tick handler, called from the one the machine really has.
+InterruptHandler program_tick = nullptr;
+
+void bounded_tick() {
+    if (ending_armed && machine_ticks_delivered() > MAX_TICKS) {
+        ending_armed = false;
+        std::longjmp(ending, 1);
+    }
+    if (program_tick) program_tick();
+}
 
 std::vector<InputEvent> timed_inputs(const uint8_t*& p, const uint8_t* end) {
     std::vector<InputEvent> events;
@@ -101,8 +114,28 @@ void write_seeds(const char* dir) {
 extern "C" [[noreturn]] void __real_exit(int code);
 extern "C" [[noreturn]] void __real__Exit(int code);
 
+extern "C" void __real__Z12mach_setvecthPFvvE(uint8_t vector, InterruptHandler handler);
+extern "C" InterruptHandler __real__Z12mach_getvecth(uint8_t vector);
+
+// mach_setvect(uint8_t, InterruptHandler): the program's handler is kept
+// behind bounded_tick.
+extern "C" void __wrap__Z12mach_setvecthPFvvE(uint8_t vector, InterruptHandler handler) {
+    if (vector != 0x1C) return __real__Z12mach_setvecthPFvvE(vector, handler);
+    program_tick = handler;
+    __real__Z12mach_setvecthPFvvE(vector, bounded_tick);
+}
+
+// The program ends with exit code 1, always; libFuzzer's own endings (a time-out,
+// a crash, the end of the runs) give other codes and must end the process.
+// mach_getvect(uint8_t): the program sees its own handler (none at first), so
+// that the handler it chains to is never bounded_tick, which calls it.
+extern "C" InterruptHandler __wrap__Z12mach_getvecth(uint8_t vector) {
+    if (vector != 0x1C) return __real__Z12mach_getvecth(vector);
+    return program_tick;
+}
+
 extern "C" [[noreturn]] void __wrap_exit(int code) {
-    if (ending_armed) {
+    if (ending_armed && code == 1) {
         ending_armed = false;
         std::longjmp(ending, 1);
     }
@@ -110,7 +143,7 @@ extern "C" [[noreturn]] void __wrap_exit(int code) {
 }
 
 extern "C" [[noreturn]] void __wrap__Exit(int code) {
-    if (ending_armed) {
+    if (ending_armed && code == 1) {
         ending_armed = false;
         std::longjmp(ending, 1);
     }
@@ -153,6 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.clock = MachineSettings::Clock::virtual_clock;
     machine_start(s, make_headless_host());
     machine.events = std::move(events);
+    machine_fire_events(0);  // as the start fires those of tick 0
+    mach_setvect(0x1C, nullptr);
 
     // What start-up sets before the first script.
     reset_bitmap_pool();

@@ -5,6 +5,7 @@
 // holds what was given, and the status port agrees with a plain reading of
 // the number.
 #include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,12 @@
 #include "platform/machine.h"
 
 namespace {
+
+// The variables live in buffers of their own, handed to putenv once: setenv
+// would leave every value it replaces behind, and millions of runs would fill
+// the memory with them. A value is cut at MAX_VALUE bytes.
+constexpr size_t MAX_VALUE = 255;
+char entries[7][32 + MAX_VALUE + 1];
 
 const char* const NAMES[] = {"VIREO_MACHINE",     "VIREO_HOST",  "VIREO_CLOCK",     "VIREO_INPUT",
                              "VIREO_STATUS_PORT", "VIREO_VIDEO", "VIREO_FINAL_SHOT"};
@@ -38,11 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int field = 0;
     for (size_t i = 0; i < size && field < NAME_COUNT; ++i) {
         if (data[i] == 0) ++field;
-        else values[field] += static_cast<char>(data[i]);
+        else if (values[field].size() < MAX_VALUE) values[field] += static_cast<char>(data[i]);
     }
     for (int i = 0; i < NAME_COUNT; ++i) {
-        if (values[i].empty()) unsetenv(NAMES[i]);
-        else setenv(NAMES[i], values[i].c_str(), 1);
+        unsetenv(NAMES[i]);
+        if (values[i].empty()) continue;
+        std::snprintf(entries[i], sizeof entries[i], "%s=%s", NAMES[i], values[i].c_str());
+        putenv(entries[i]);
     }
     const std::vector<std::string> hosts = {"window", "terminal", "headless"};
     MachineSettings s;
