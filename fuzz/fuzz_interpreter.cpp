@@ -150,10 +150,24 @@ extern "C" [[noreturn]] void __wrap__Exit(int code) {
     __real__Exit(code);
 }
 
-// The PC display takes its image buffer once, at its start, for the rest of
-// the process, as the program starts it once; this target starts it anew for
-// every input.
-extern "C" const char* __lsan_default_suppressions() { return "leak:pc_init_display\n"; }
+// The PC display takes its image buffer at its start for the rest of the
+// process, as the program starts it once; this target starts it anew for every
+// input, and malloc (wrapped too) hands it the same buffer again, so that the
+// runs do not pile up buffers. Only calls made while the display starts are
+// answered so.
+namespace {
+bool display_starting = false;
+void* display_block = nullptr;
+size_t display_block_size = 0;
+}  // namespace
+
+extern "C" void* __real_malloc(size_t size);
+extern "C" void* __wrap_malloc(size_t size) {
+    if (!display_starting) return __real_malloc(size);
+    if (display_block && display_block_size == size) return display_block;
+    display_block_size = size;
+    return display_block = __real_malloc(size);
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* path = std::getenv("VIREO_FUZZ_DATA");
@@ -200,7 +214,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (setjmp(ending) == 0) {
         ending_armed = true;
+        display_starting = true;
         init_display();
+        display_starting = false;
         reset_interpreter();
         script_pos = script_buffer;
         script_end = script_buffer + script_size;
@@ -220,5 +236,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         shutdown_display();
     }
     ending_armed = false;
+    display_starting = false;
     return 0;
 }
