@@ -20,10 +20,12 @@
 // With VIREO_FUZZ_SEEDS_OUT=DIR set it writes one input per script of the
 // data file to DIR and returns 0 from its initialization: the seeds.
 #include <csetjmp>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,25 @@ std::vector<InputEvent> timed_inputs(const uint8_t*& p, const uint8_t* end) {
         for (size_t j = i; j > 0 && events[j - 1].tick > events[j].tick; --j)
             std::swap(events[j - 1], events[j]);
     return events;
+}
+
+// The machine catches the signals that end a program (once, at its first
+// start); libFuzzer's own (SIGALRM for its time-outs, SIGINT, SIGUSR1 and 2)
+// are put back after it, so that a hang is still reported as one.
+constexpr int FUZZER_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,
+                                  SIGTERM, SIGUSR1, SIGUSR2, SIGTSTP, SIGCONT};
+
+void start_machine(const MachineSettings& s) {
+    static bool started = false;
+    struct sigaction kept[sizeof FUZZER_SIGNALS / sizeof FUZZER_SIGNALS[0]];
+    if (!started)
+        for (size_t i = 0; i < std::size(FUZZER_SIGNALS); ++i)
+            sigaction(FUZZER_SIGNALS[i], nullptr, &kept[i]);
+    machine_start(s, make_headless_host());
+    if (!started)
+        for (size_t i = 0; i < std::size(FUZZER_SIGNALS); ++i)
+            sigaction(FUZZER_SIGNALS[i], &kept[i], nullptr);
+    started = true;
 }
 
 void write_seeds(const char* dir) {
@@ -198,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MachineSettings s;
     s.machine = (flags & 1) ? MachineSettings::Kind::handheld : MachineSettings::Kind::pc;
     s.clock = MachineSettings::Clock::virtual_clock;
-    machine_start(s, make_headless_host());
+    start_machine(s);
     machine.events = std::move(events);
     machine_fire_events(0);  // as the start fires those of tick 0
     mach_setvect(0x1C, nullptr);
