@@ -116,7 +116,9 @@ size_t decode_escape(const std::string& s, bool handheld, bool timed_out, Out& o
         int p[2];
         char final = 0;
         size_t used = parse_params(s, start, p, final);
-        if (used == ABANDONED || used == 0) {
+        // A sequence is given up after 32 bytes, whether its later bytes came
+        // in the same read or not, so that the keys never depend on the reads.
+        if (used == ABANDONED || used == 0 || used > 32) {
             if (used == 0 && !timed_out && s.size() < 32) return 0;
             // Nothing came to finish it, or a control byte ended it: Esc, then
             // the rest as typed, the control byte handled itself.

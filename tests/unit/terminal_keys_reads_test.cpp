@@ -55,7 +55,7 @@ TEST(TerminalKeyReads, ShortSequencesDecodeAlikeInOneReadAndByteByByte) {
 
 // A sequence that has not ended after 32 bytes is given up, whether its later
 // bytes came in the same read or after it.
-TEST(TerminalKeyReads, DISABLED_OverlongSequencesDecodeAlikeInOneReadAndByteByByte) {
+TEST(TerminalKeyReads, OverlongSequencesDecodeAlikeInOneReadAndByteByByte) {
     for (const std::string& bytes :
          {csi_of_length(31), csi_of_length(40), "E\x1b[" + std::string(32, '.') + "\x1c\x1e\n\x1b"}) {
         SCOPED_TRACE(bytes);
