@@ -60,27 +60,29 @@ bool init_video() {
 // outside): Xlib calls this, and ends the process when it returns. SDL must not
 // tear the window down then (it would call into X on the dead connection and
 // loop there), so neither the exit handlers nor SDL run: the line, and out.
-int on_display_lost(void*) {
+// Says the one line and ends at once, running no exit handler.
+[[noreturn]] void stop_at_once(const char* line, size_t length) {
     std::fflush(stdout);
+    ssize_t ignored = write(STDOUT_FILENO, line, length);
+    (void)ignored;
+    _exit(1);
+}
+
+int on_display_lost(void*) {
     static const char line[] =
         "\nVIREO: the window's display was lost (its X server went away or closed the"
         " connection); stopped.\n";
-    ssize_t ignored = write(STDOUT_FILENO, line, sizeof line - 1);
-    (void)ignored;
-    _exit(1);
+    stop_at_once(line, sizeof line - 1);
 }
 
 // An X error outside SDL's own guarded calls: the window destroyed from
 // outside, as a rule. Xlib's own handler would print the request and exit,
 // running SDL's teardown on a window that is gone; this says it in one line.
 int on_window_error(void*, void*) {
-    std::fflush(stdout);
     static const char line[] =
         "\nVIREO: the window was destroyed from outside (its X server reports it gone);"
         " stopped.\n";
-    ssize_t ignored = write(STDOUT_FILENO, line, sizeof line - 1);
-    (void)ignored;
-    _exit(1);
+    stop_at_once(line, sizeof line - 1);
 }
 
 // Xlib is SDL's, loaded by SDL: its handlers are set through the library that

@@ -20,6 +20,7 @@
 #include "input/timer.h"
 #include "platform/machine_internal.h"
 #include "platform/machine_state.h"
+#include "support/quiet_host.h"
 #include "support/exit_capture.h"
 #include "support/machine_fixture.h"
 
@@ -41,7 +42,7 @@ TEST(StepMask, MatchesTheTableAndRepeatsEveryFourRows) {
 }
 
 // Records the handheld's screen, whichever machine shows it, at every present.
-class RecordingHost : public Host {
+class RecordingHost : public QuietHost {
 public:
     struct Frame {
         uint64_t time;
@@ -49,11 +50,7 @@ public:
     };
     std::vector<Frame> frames;
 
-    bool open_screen(const HostFrame&) override { return true; }
-    void close_screen() override {}
     void present(const HostFrame& f) override { frames.push_back({machine_now(), screen_of(f)}); }
-    void poll(HostInput&) override {}
-    void wait(int64_t, HostInput&) override {}
     bool has_keyboard() const override { return false; }
 
     static Pixels screen_of(const HostFrame& f) {

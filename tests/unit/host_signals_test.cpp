@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "support/quiet_host.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -20,14 +21,8 @@ void say(const char* text) {
 }
 
 // A host that tells on standard error what the machine asks of it.
-class TellingHost : public Host {
+class TellingHost : public QuietHost {
 public:
-    bool open_screen(const HostFrame&) override { return true; }
-    void close_screen() override {}
-    void present(const HostFrame&) override {}
-    void poll(HostInput&) override {}
-    void wait(int64_t, HostInput&) override {}
-    bool has_keyboard() const override { return true; }
     void shutdown() override { say("shutdown\n"); }
     // A test must not stop itself: the stop is seen as far as the terminal
     // given back, then the process ends.

@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/machine_internal.h"
 #include "platform/machine_state.h"
+#include "support/quiet_host.h"
 #include "support/machine_fixture.h"
 #include "support/run_program.h"
 
@@ -24,15 +25,9 @@ namespace {
 // ---- choosing the host --------------------------------------------------
 
 // A host that tells which offer made it.
-class TaggedHost : public Host {
+class TaggedHost : public QuietHost {
 public:
     explicit TaggedHost(std::string tag) : tag(std::move(tag)) {}
-    bool open_screen(const HostFrame&) override { return true; }
-    void close_screen() override {}
-    void present(const HostFrame&) override {}
-    void poll(HostInput&) override {}
-    void wait(int64_t, HostInput&) override {}
-    bool has_keyboard() const override { return true; }
     std::string tag;
 };
 

@@ -1,0 +1,15 @@
+// A host for tests that shows nothing and takes no input: a test's own host
+// overrides only what it watches.
+#pragma once
+
+#include "host/host.h"
+
+class QuietHost : public Host {
+public:
+    bool open_screen(const HostFrame&) override { return true; }
+    void close_screen() override {}
+    void present(const HostFrame&) override {}
+    void poll(HostInput&) override {}
+    void wait(int64_t, HostInput&) override {}
+    bool has_keyboard() const override { return true; }
+};
