@@ -164,6 +164,7 @@ void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
         }
     }
     machine.host = std::move(host);
+    if (!s.record_path.empty()) machine_start_recording();
 
     static bool handlers_installed = false;
     if (!handlers_installed) {
@@ -176,6 +177,7 @@ void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
 
 void machine_stop() {
     if (machine.host) machine.host->shutdown();
+    machine_end_recording();
 }
 
 const MachineSettings& machine_settings() { return machine.settings; }
@@ -246,6 +248,7 @@ void machine_note_poll() {
     std::printf("\nVIREO: the program waits for input that can no longer come (no input event"
                 " is left); stopped.\n");
     std::fflush(stdout);
+    machine_end_recording();
     std::_Exit(1);
 }
 
@@ -257,6 +260,7 @@ void machine_wait_until(uint64_t deadline, bool forever) {
     if (machine.screen_dirty && machine.host) {
         machine.screen_dirty = false;
         machine.host->present(machine_frame());
+        machine_record_frame();
     }
     machine.clock->wait_until(deadline, forever);
 }

@@ -36,6 +36,10 @@ struct MachineSettings {
     uint8_t status_port = 0;  // VIREO_STATUS_PORT
     bool video_none = false;  // VIREO_VIDEO=none
     std::string final_shot;   // VIREO_FINAL_SHOT, empty for none
+    // The screen recorded as an animated GIF: VIREO_RECORD (empty for none),
+    // each pixel record_scale by record_scale (VIREO_RECORD_SCALE, 1 to 8).
+    std::string record_path;
+    int record_scale = 1;
 };
 
 // Reads every VIREO_ variable from the environment. VIREO_HOST must be one of

@@ -28,3 +28,9 @@ bool machine_open_screen();
 void machine_close_screen();
 // Something was drawn.
 void machine_screen_changed();
+
+// The screen's recording: started with the machine, handed each screen the
+// host is handed, with the tick, and finished on every way out.
+void machine_start_recording();
+void machine_record_frame();
+void machine_end_recording();

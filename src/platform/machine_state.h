@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/input_events.h"
 #include "platform/machine.h"
+#include "platform/record_gif.h"
 
 constexpr uint64_t PIT_HZ = 1193182;     // the timer chip's input, periods a second
 constexpr uint64_t TICK_PERIODS = 65536;  // periods in one tick
@@ -50,6 +51,11 @@ struct MachineState : HostInput {
     // The date the machine reports; the host's local date unless a test fixes it.
     bool date_fixed = false;
     int fixed_month = 0, fixed_day = 0, fixed_year = 0;
+
+    // The screen's recording (VIREO_RECORD), null when none; its failure is
+    // told in one line, once.
+    std::unique_ptr<ScreenRecording> recording;
+    bool recording_told = false;
 
     bool recording_services = false;       // only a test that asks for the log pays for it
     std::vector<std::string> service_log;  // the latest services called, in order, for tests

@@ -5,6 +5,7 @@
 #include "platform/machine_internal.h"
 #include "platform/machine_state.h"
 #include "platform/png_file.h"
+#include "platform/record_gif.h"
 
 const uint8_t cga_palette3[4][3] = {{0, 0, 0}, {85, 255, 255}, {255, 85, 255}, {255, 255, 255}};
 const uint8_t lcd_palette[2][3] = {{255, 255, 255}, {0, 0, 0}};
@@ -27,6 +28,44 @@ HostFrame machine_frame() {
     return f;
 }
 
+// ---- the recording ---------------------------------------------------------
+
+// A failed write is told in one line, once; while the host shows the screen the
+// line waits until the screen is given back or the run ends, so that it never
+// lands on the screen.
+static void machine_tell_recording_failure(bool at_end) {
+    if (machine.recording_told || machine.recording->error().empty()) return;
+    if (machine.screen_open && !at_end) return;
+    machine.recording_told = true;
+    machine_line("VIREO: cannot write the recording " + machine.settings.record_path + " (" +
+                 machine.recording->error() + "); the recording stops there, the run goes on.");
+}
+
+void machine_start_recording() {
+    std::string err;
+    machine.recording = start_gif_recording(machine.settings.record_path, machine_frame(),
+                                            machine.settings.record_scale, err);
+    if (!machine.recording) {
+        machine.recording_told = true;
+        machine_line("VIREO: cannot write the recording " + machine.settings.record_path + " (" +
+                     err + "); the run goes on without it.");
+    }
+}
+
+// The time of a frame is the tick the program has seen, on either clock: the
+// same screens give the same recording.
+void machine_record_frame() {
+    if (!machine.recording) return;
+    machine.recording->show(machine_frame(), machine.ticks_done);
+    machine_tell_recording_failure(false);
+}
+
+void machine_end_recording() {
+    if (!machine.recording) return;
+    machine.recording->finish(machine_frame(), machine.ticks_done);
+    machine_tell_recording_failure(true);
+}
+
 bool machine_open_screen() {
     if (!machine.host->open_screen(machine_frame())) return false;
     machine.screen_open = true;
@@ -39,6 +78,7 @@ void machine_close_screen() {
         machine_line("VIREO: cannot write the shot " + machine.settings.final_shot);
     if (machine.screen_open) machine.host->close_screen();
     machine.screen_open = false;
+    if (machine.recording) machine_tell_recording_failure(false);
 }
 
 void machine_screen_changed() { machine.screen_dirty = true; }

@@ -88,5 +88,11 @@ bool machine_read_settings(MachineSettings& s, std::string& err,
         else return err = bad("VIREO_VIDEO", v, "cga or none"), false;
     }
     if (const char* v = env("VIREO_FINAL_SHOT")) s.final_shot = v;
+    if (const char* v = env("VIREO_RECORD")) s.record_path = v;
+    if (const char* v = env("VIREO_RECORD_SCALE")) {
+        if (v[0] < '1' || v[0] > '8' || v[1] != '\0')
+            return err = bad("VIREO_RECORD_SCALE", v, "a whole number from 1 to 8"), false;
+        s.record_scale = v[0] - '0';
+    }
     return true;
 }
