@@ -1,6 +1,7 @@
 // The screen recorded as an animated GIF through giflib, written as the run
-// goes: a frame is written once its end is known, so the file only ever lacks
-// the frame on the screen and the trailer, which the finish adds.
+// goes: a frame goes to the file as soon as its end is known, so the file only
+// ever lacks the frame on the screen and the trailer, which the finish adds,
+// and a full disk is noticed at the frame it cut short.
 #include "platform/record_gif.h"
 
 #include <fcntl.h>
@@ -14,8 +15,7 @@
 
 namespace {
 
-// Bytes gathered before they go to the file: few writes, and a full disk is
-// still noticed within a few frames.
+// The most bytes gathered before they go to the file, within a large frame.
 constexpr size_t WRITE_CHUNK = 64 * 1024;
 
 struct Rect {
@@ -159,6 +159,7 @@ private:
         }
         canvas_ = pixels;
         have_canvas_ = true;
+        flush();
     }
 
     bool put_image(const std::vector<uint8_t>& pixels, Rect r, uint32_t delay) {

@@ -1,4 +1,5 @@
 // The machine's visible screen: what the host shows and what a shot writes.
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -37,11 +38,15 @@ static void machine_tell_recording_failure(bool at_end) {
     if (machine.recording_told || machine.recording->error().empty()) return;
     if (machine.screen_open && !at_end) return;
     machine.recording_told = true;
+    if (at_end) std::printf("\n");  // after the run's last words, which end without one
     machine_line("VIREO: cannot write the recording " + machine.settings.record_path + " (" +
                  machine.recording->error() + "); the recording stops there, the run goes on.");
 }
 
 void machine_start_recording() {
+    // A file size limit makes a write fail, as a full disk does, instead of
+    // ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string err;
     machine.recording = start_gif_recording(machine.settings.record_path, machine_frame(),
                                             machine.settings.record_scale, err);
