@@ -160,4 +160,49 @@ TEST_F(Recording, AFailingRecordingIsOneLineAndChangesNothingElse) {
     }
 }
 
+// VIREO_RECORD_SCALE enlarges every frame by its whole factor and changes
+// nothing else; any other value stops the program before it starts.
+TEST_F(Recording, TheScaleEnlargesEveryFrameAndNothingElse) {
+    const char* events = "200 break\n";
+    run("pc", events, {{"VIREO_RECORD", dir + "/one.gif"}});
+    RunResult r = run("pc", events, {{"VIREO_RECORD", dir + "/three.gif"}, {"VIREO_RECORD_SCALE", "3"}});
+    EXPECT_EQ(r.out.find("VIREO"), std::string::npos) << r.out;
+    const GifMovie one = read_gif_movie(dir + "/one.gif"), three = read_gif_movie(dir + "/three.gif");
+    ASSERT_TRUE(one.ok && three.ok) << one.error << three.error;
+    EXPECT_EQ(three.width, 960);
+    EXPECT_EQ(three.height, 600);
+    ASSERT_EQ(three.frames.size(), one.frames.size());
+    for (size_t i = 0; i < one.frames.size(); ++i) {
+        const auto &a = one.frames[i], &b = three.frames[i];
+        EXPECT_EQ(b.delay, a.delay) << "frame " << i;
+        EXPECT_EQ((std::vector<int>{b.x, b.y, b.w, b.h}), (std::vector<int>{3 * a.x, 3 * a.y, 3 * a.w, 3 * a.h}))
+            << "frame " << i;
+        bool same = true;
+        for (int y = 0; y < 600 && same; ++y)
+            for (int x = 0; x < 960 && same; ++x)
+                for (int c = 0; c < 3; ++c)
+                    same &= b.rgb[(y * 960 + x) * 3 + c] == a.rgb[(y / 3 * 320 + x / 3) * 3 + c];
+        EXPECT_TRUE(same) << "frame " << i << " is not the frame of scale 1 enlarged";
+    }
+    r = run("pc", events, {{"VIREO_RECORD", dir + "/bad.gif"}, {"VIREO_RECORD_SCALE", "9"}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "VIREO: VIREO_RECORD_SCALE=9 is not understood; it takes a whole number from 1 to 8.\n");
+    EXPECT_FALSE(file_exists(dir + "/bad.gif"));
+}
+
+// On the real clock the frames take the ticks the program saw: a run ended by
+// the interrupt during a screen that stands still ends on that screen, held
+// until that tick and no longer.
+TEST_F(Recording, OnTheRealClockTheTicksAreTheMachines) {
+    // Ticks 4 to 36 of the PC's Intro show one screen.
+    const std::string events = "30 shot " + dir + "/s30.png\n30 break\n";
+    RunResult real = run("pc", events, {{"VIREO_RECORD", dir + "/real.gif"}, {"VIREO_CLOCK", "real"}});
+    EXPECT_EQ(real.exit_code, 1);
+    const GifMovie m = read_gif_movie(dir + "/real.gif");
+    ASSERT_TRUE(m.ok) << m.error;
+    EXPECT_EQ(m.frames.back().rgb, shot(30));
+    EXPECT_LE(m.total_delay(), centiseconds(30));
+    EXPECT_GT(m.frames.back().delay, 0);
+}
+
 }  // namespace

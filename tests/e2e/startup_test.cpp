@@ -101,6 +101,8 @@ TEST_F(StartupTest, BadSettingsAreRefusedBeforeAnythingElse) {
         {"VIREO_MACHINE", "amiga"},    {"VIREO_HOST", "browser"},    {"VIREO_CLOCK", "fast"},
         {"VIREO_STATUS_PORT", "256"},  {"VIREO_STATUS_PORT", "0x"},  {"VIREO_VIDEO", "ega"},
         {"VIREO_STATUS_PORT", "-1"},
+        {"VIREO_RECORD_SCALE", "0"},   {"VIREO_RECORD_SCALE", "9"},  {"VIREO_RECORD_SCALE", "12"},
+        {"VIREO_RECORD_SCALE", "2x"},  {"VIREO_RECORD_SCALE", "-1"},
     };
     for (const auto& c : cases) {
         RunResult r = run({"print"}, {{c.name, c.value}});
