@@ -30,7 +30,8 @@ void machine_close_screen();
 void machine_screen_changed();
 
 // The screen's recording: started with the machine, handed each screen the
-// host is handed, with the tick, and finished on every way out.
+// host is handed, with the tick, and finished on every way out, where a
+// failure is told.
 void machine_start_recording();
 void machine_record_frame();
 void machine_end_recording();

@@ -52,9 +52,10 @@ struct MachineState : HostInput {
     bool date_fixed = false;
     int fixed_month = 0, fixed_day = 0, fixed_year = 0;
 
-    // The screen's recording (VIREO_RECORD), null when none; its failure is
-    // told in one line, once.
+    // The screen's recording (VIREO_RECORD), null when none or when its file
+    // could not be made; why it failed is told in one line, once, at the end.
     std::unique_ptr<ScreenRecording> recording;
+    std::string recording_failure;
     bool recording_told = false;
 
     bool recording_services = false;       // only a test that asks for the log pays for it

@@ -31,44 +31,35 @@ HostFrame machine_frame() {
 
 // ---- the recording ---------------------------------------------------------
 
-// A failed write is told in one line, once; while the host shows the screen the
-// line waits until the screen is given back or the run ends, so that it never
-// lands on the screen.
-static void machine_tell_recording_failure(bool at_end) {
-    if (machine.recording_told || machine.recording->error().empty()) return;
-    if (machine.screen_open && !at_end) return;
-    machine.recording_told = true;
-    if (at_end) std::printf("\n");  // after the run's last words, which end without one
-    machine_line("VIREO: cannot write the recording " + machine.settings.record_path + " (" +
-                 machine.recording->error() + "); the recording stops there, the run goes on.");
-}
-
 void machine_start_recording() {
     // A file size limit makes a write fail, as a full disk does, instead of
     // ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    std::string err;
     machine.recording = start_gif_recording(machine.settings.record_path, machine_frame(),
-                                            machine.settings.record_scale, err);
-    if (!machine.recording) {
-        machine.recording_told = true;
-        machine_line("VIREO: cannot write the recording " + machine.settings.record_path + " (" +
-                     err + "); the run goes on without it.");
-    }
+                                            machine.settings.record_scale,
+                                            machine.recording_failure);
 }
 
 // The time of a frame is the tick the program has seen, on either clock: the
 // same screens give the same recording.
 void machine_record_frame() {
-    if (!machine.recording) return;
-    machine.recording->show(machine_frame(), machine.ticks_done);
-    machine_tell_recording_failure(false);
+    if (machine.recording) machine.recording->show(machine_frame(), machine.ticks_done);
 }
 
+// A recording that could not be written is told in one line at the very end,
+// after the run's own last words (which end without a new line) and the exit's
+// clearing of the terminal: never on the screen the host shows, and never
+// cleared away.
 void machine_end_recording() {
-    if (!machine.recording) return;
-    machine.recording->finish(machine_frame(), machine.ticks_done);
-    machine_tell_recording_failure(true);
+    if (machine.recording) {
+        machine.recording->finish(machine_frame(), machine.ticks_done);
+        if (machine.recording_failure.empty()) machine.recording_failure = machine.recording->error();
+    }
+    if (machine.recording_failure.empty() || machine.recording_told) return;
+    machine.recording_told = true;
+    std::printf("\n");
+    machine_line("VIREO: cannot write the recording " + machine.settings.record_path + " (" +
+                 machine.recording_failure + "); the run went on without it.");
 }
 
 bool machine_open_screen() {
@@ -83,7 +74,6 @@ void machine_close_screen() {
         machine_line("VIREO: cannot write the shot " + machine.settings.final_shot);
     if (machine.screen_open) machine.host->close_screen();
     machine.screen_open = false;
-    if (machine.recording) machine_tell_recording_failure(false);
 }
 
 void machine_screen_changed() { machine.screen_dirty = true; }

@@ -135,8 +135,8 @@ TEST_F(Recording, EveryEndingLeavesAWholeFile) {
         }
 }
 
-// A recording that cannot be written is told in one line; the run's own output
-// and its exit code stay as they are without it.
+// A recording that cannot be written is told in one line at the end; the run's
+// own output and its exit code stay as they are without it.
 TEST_F(Recording, AFailingRecordingIsOneLineAndChangesNothingElse) {
     const char* events = "40 key Esc\n60 break\n";
     const struct {
@@ -144,10 +144,10 @@ TEST_F(Recording, AFailingRecordingIsOneLineAndChangesNothingElse) {
         std::string line;
     } cases[] = {
         {"/dev/full",
-         "VIREO: cannot write the recording /dev/full (No space left on device); the recording"
-         " stops there, the run goes on.\n"},
-        {dir + "/missing/x.gif", "VIREO: cannot write the recording " + dir +
-                                     "/missing/x.gif (No such file or directory); the run goes on"
+         "\nVIREO: cannot write the recording /dev/full (No space left on device); the run went"
+         " on without it.\n"},
+        {dir + "/missing/x.gif", "\nVIREO: cannot write the recording " + dir +
+                                     "/missing/x.gif (No such file or directory); the run went on"
                                      " without it.\n"},
     };
     for (const char* machine : {"pc", "handheld"}) {
@@ -155,7 +155,7 @@ TEST_F(Recording, AFailingRecordingIsOneLineAndChangesNothingElse) {
         for (const auto& c : cases) {
             RunResult r = run(machine, events, {{"VIREO_RECORD", c.path}});
             EXPECT_EQ(r.exit_code, plain.exit_code) << c.path << ", " << machine;
-            EXPECT_EQ(r.out, c.line + plain.out) << c.path << ", " << machine;
+            EXPECT_EQ(r.out, plain.out + c.line) << c.path << ", " << machine;
         }
     }
 }
