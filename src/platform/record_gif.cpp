@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gif_lib.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,30 @@ namespace {
 
 // The most bytes gathered before they go to the file, within a large frame.
 constexpr size_t WRITE_CHUNK = 64 * 1024;
+
+// One write to the file. A pipe whose reader has gone makes the write fail
+// with EPIPE and raises SIGPIPE, which would end the run as the interrupt
+// does: the signal is held back meanwhile and, when this write raised it,
+// taken away before it is let through again.
+ssize_t write_without_sigpipe(int fd, const void* bytes, size_t n) {
+    sigset_t pipe_only, before;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_only, &before);
+    ssize_t written = ::write(fd, bytes, n);
+    const int err = errno;
+    if (written < 0 && err == EPIPE && !was_pending) {
+        const timespec now{0, 0};
+        sigtimedwait(&pipe_only, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = err;
+    return written;
+}
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -196,7 +221,7 @@ private:
     bool flush() {
         size_t done = 0;
         while (done < out_.size() && error_.empty()) {
-            ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
+            ssize_t n = write_without_sigpipe(fd_, out_.data() + done, out_.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) fail(n < 0 ? std::strerror(errno) : "nothing could be written");
             else done += static_cast<size_t>(n);

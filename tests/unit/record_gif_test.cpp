@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <gif_lib.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include "platform/machine_internal.h"
 #include "platform/record_gif.h"
@@ -178,7 +180,8 @@ TEST_F(RecordGif, ThePcsColoursAreItsCgaColours) {
 }
 
 // A file that cannot be made, or a write that fails, says why; the calls that
-// follow do nothing more.
+// follow do nothing more. A pipe whose reader has gone raises no SIGPIPE (it
+// would end the test, and the program).
 TEST_F(RecordGif, AFailedWriteSaysWhyAndStopsTheRecording) {
     const struct {
         std::string path;
@@ -188,10 +191,19 @@ TEST_F(RecordGif, AFailedWriteSaysWhyAndStopsTheRecording) {
         {"/dev/full", true, "No space left on device"},
         {dir + "/no-such-folder/movie.gif", false, "No such file or directory"},
         {dir, false, "Is a directory"},
+        {"/proc/self/fd/-", true, "Broken pipe"},  // the pipe's write end, its reader closed
     };
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string pipe_path = "/proc/self/fd/" + std::to_string(ends[1]);
     for (const auto& c : cases) {
         std::string err;
-        auto rec = start_gif_recording(c.path, screens[A].frame(), 2, err);
+        const std::string path = c.path == "/proc/self/fd/-" ? pipe_path : c.path;
+        auto rec = start_gif_recording(path, screens[A].frame(), 2, err);
+        if (path == pipe_path) {
+            close(ends[0]);
+            close(ends[1]);
+        }
         ASSERT_EQ(rec != nullptr, c.starts) << c.path;
         if (!rec) {
             EXPECT_EQ(err, c.cause) << c.path;
@@ -203,6 +215,9 @@ TEST_F(RecordGif, AFailedWriteSaysWhyAndStopsTheRecording) {
         rec->show(screens[B].frame(), 70);
         rec->finish(screens[B].frame(), 80);
         EXPECT_EQ(rec->error(), c.cause) << c.path;
+        sigset_t pending;
+        sigpending(&pending);
+        EXPECT_FALSE(sigismember(&pending, SIGPIPE)) << c.path;
     }
 }
 
