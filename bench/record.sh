@@ -10,6 +10,8 @@
 set -euo pipefail
 out=$(cd "${1:-build/out}" && pwd)
 runs=${2:-5}
+[ -x "$out/47demo" ] && [ -s "$out/47demo.dat" ] ||
+  { echo "record.sh: no program in $out: build it first (scripts/build)" >&2; exit 1; }
 work=$(mktemp -d /tmp/vireo-record.XXXXXX)
 trap '[ -n "${VIREO_KEEP:-}" ] || rm -rf "$work"' EXIT
 cp "$out/47demo.dat" "$work/"
