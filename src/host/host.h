@@ -65,6 +65,8 @@ std::unique_ptr<Host> make_window_host();
 bool window_host_available();
 // nullptr when standard output is not a terminal.
 std::unique_ptr<Host> make_terminal_host();
+// The page's canvas and keys (the WebAssembly build only).
+std::unique_ptr<Host> make_web_host();
 
 // ---- choosing one ---------------------------------------------------------
 
