@@ -21,8 +21,19 @@ mergeInto(LibraryManager.library, {
     shot: [],
     context: null,
     channel: null,
+    yielded: null,  // the program's way on after a yield
 
     run: function() { return Module['vireo']; },
+
+    // Goes on with the program where it waited. Its end comes out of here as
+    // the runtime's exit, which onExit has already reported.
+    resume: function(wakeUp) {
+      try {
+        wakeUp();
+      } catch (e) {
+        if (!(e instanceof ExitStatus) && e !== 'unwind') throw e;
+      }
+    },
 
     // Reads the canvas back as a shot would write it: each colour shown
     // becomes its pixel value's shot colour, any other stays as drawn.
@@ -68,6 +79,11 @@ mergeInto(LibraryManager.library, {
   vireo_close__deps: ['$VIREO'],
   vireo_close: function() {
     var run = VIREO.run();
+    // The text screen is back: black, as the farewell finds it.
+    if (VIREO.context) {
+      VIREO.context.fillStyle = '#000';
+      VIREO.context.fillRect(0, 0, run.canvas.width, run.canvas.height);
+    }
     if (run.onClose) run.onClose();
   },
 
@@ -80,7 +96,7 @@ mergeInto(LibraryManager.library, {
       run.wake = function() {
         run.wake = null;
         if (timer !== null) clearTimeout(timer);
-        wakeUp();
+        if (!run.stopped) VIREO.resume(wakeUp);
       };
       if (ms >= 0) timer = setTimeout(run.wake, ms);
     });
@@ -93,9 +109,13 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       if (!VIREO.channel) {
         VIREO.channel = new MessageChannel();
-        VIREO.channel.port1.onmessage = function() { var w = VIREO.resume; VIREO.resume = null; w(); };
+        VIREO.channel.port1.onmessage = function() {
+          var w = VIREO.yielded;
+          VIREO.yielded = null;
+          if (!VIREO.run().stopped) VIREO.resume(w);
+        };
       }
-      VIREO.resume = wakeUp;
+      VIREO.yielded = wakeUp;
       VIREO.channel.port2.postMessage(0);
     });
   },
