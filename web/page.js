@@ -10,7 +10,9 @@
 //     handle.done: Promise of {code, text}; handle.readFile(name): the bytes of
 //     a file of the run (Uint8Array, null when there is none); handle.stop().
 //   vireo.speedEvents(n): the input-event lines that set the speed to n as a
-//     viewer would (the speed screen, Up or Down n times, then Enter).
+//     viewer would (the speed screen, Up or Down n times, then Esc), all at
+//     tick 2; a run with a speed puts them before its own input, which must
+//     then begin at tick 2 or later.
 //   window.vireoShots[path] = {width, height, rgba}: every shot event of a run
 //     on the page's canvas; window.vireoStatus 'idle' | 'running' | 'ended';
 //     window.vireoExit = {code, text} once ended.
@@ -37,7 +39,7 @@
     if (n === 0) return '';
     var lines = [SPEED_TICK + ' key F4'];
     for (var i = 0; i < Math.abs(n); ++i) lines.push(SPEED_TICK + ' key ' + (n < 0 ? 'Up' : 'Down'));
-    lines.push(SPEED_TICK + ' key Enter');
+    lines.push(SPEED_TICK + ' key Esc');
     return lines.join('\n') + '\n';
   }
 
@@ -157,7 +159,7 @@
 
   // ---- the page itself -------------------------------------------------
 
-  var canvas, stage, farewell, farewellText, machineChoice, speedChoice, focusHint;
+  var canvas, stage, farewell, farewellText, againButton, machineChoice, speedChoice, focusHint;
   var current = null;   // the handle of the run on the page's canvas
   var runs = 0;         // which run is the page's: an earlier one's end is not shown
   var shown = {lcd: false, width: 320, height: 200};
@@ -180,7 +182,9 @@
     if (!canvas) return;
     var ratio = window.devicePixelRatio || 1;
     var room = stage.getBoundingClientRect();
-    var roomW = Math.max(1, room.width * ratio - 16), roomH = Math.max(1, window.innerHeight * ratio * 0.72);
+    // Below the screen the application keys and the line of help keep their room.
+    var roomW = Math.max(1, (room.width - 24) * ratio);
+    var roomH = Math.max(1, (window.innerHeight - room.top - 110) * ratio);
     var tall = shown.lcd ? 1 : 1.2;
     var k = 1;
     while (shown.width * (k + 1) <= roomW && shown.height * Math.round(tall * (k + 1)) <= roomH) ++k;
@@ -208,8 +212,9 @@
     var text = result.text.replace(/^\s+|\s+$/g, '');
     farewellText.textContent = text || 'The demonstration has ended.';
     farewell.classList.toggle('fatal', /VIREO:|MAIN:/.test(text));
+    againButton.textContent = 'Start again';
     farewell.hidden = false;
-    document.getElementById('again').focus();
+    againButton.focus();
   }
 
   function startOnPage(settings) {
@@ -256,6 +261,7 @@
     stage = document.getElementById('stage');
     farewell = document.getElementById('farewell');
     farewellText = document.getElementById('farewell-text');
+    againButton = document.getElementById('again');
     machineChoice = document.getElementById('machine');
     speedChoice = document.getElementById('speed');
     focusHint = document.getElementById('focus-hint');
@@ -295,7 +301,7 @@
       settings = Object.assign(settings, choices());
       startOnPage(choices());
     });
-    document.getElementById('again').addEventListener('click', function () {
+    againButton.addEventListener('click', function () {
       startOnPage(choices());
     });
     window.addEventListener('resize', fit);
@@ -304,6 +310,10 @@
     if (settings.autostart) {
       // The query's own values, as given: a wrong one is the program's to refuse.
       startOnPage(settings);
+    } else {
+      farewellText.textContent = 'The QK Vireo demonstration';
+      againButton.textContent = 'Start';
+      farewell.hidden = false;
     }
   }
 
