@@ -59,9 +59,16 @@ public:
         handheld_ = frame.kind == HostFrame::Kind::lcd;
         vireo_open(handheld_, frame.width, frame.height, handheld_ ? 2 : 4, host_look(frame)[0],
                    frame.palette[0]);
+        // Each pixel value's colour as the canvas takes it: R, G, B, A in memory.
+        const uint8_t (*look)[3] = host_look(frame);
+        for (int v = 0; v < 256; ++v) {
+            const uint8_t* c = look[v & (handheld_ ? 1 : 3)];
+            colour_[v] = 0xFF000000u | uint32_t{c[2]} << 16 | uint32_t{c[1]} << 8 | c[0];
+        }
         open_ = true;
         ctrl_left_ = ctrl_right_ = false;
         present(frame);
+        draw();
         return true;
     }
 
@@ -70,15 +77,18 @@ public:
         open_ = false;
     }
 
+    // The canvas is drawn only when the page gets its turn (a wait, a yield)
+    // or a shot reads it: what the program draws in between nobody sees.
     void present(const HostFrame& frame) override {
         frame_ = frame;
-        if (open_) draw();
+        stale_ = true;
     }
 
     void poll(HostInput& input) override {
         take_input(input);
         double now = emscripten_get_now();
         if (now - last_yield_ < YIELD_EVERY_MS) return;
+        if (stale_ && open_) draw();
         vireo_yield();
         last_yield_ = emscripten_get_now();
         take_input(input);
@@ -86,6 +96,7 @@ public:
 
     void wait(int64_t timeout_ns, HostInput& input) override {
         double ms = timeout_ns < 0 ? -1 : std::ceil(static_cast<double>(timeout_ns) / 1e6);
+        if (stale_ && open_) draw();
         vireo_wait(ms);
         last_yield_ = emscripten_get_now();
         take_input(input);
@@ -104,17 +115,11 @@ public:
 
 private:
     void draw() {
-        const uint8_t (*look)[3] = host_look(frame_);
-        const int mask = handheld_ ? 1 : 3;
-        rgba_.resize(static_cast<size_t>(frame_.width) * frame_.height * 4);
-        for (int i = 0; i < frame_.width * frame_.height; ++i) {
-            const uint8_t* c = look[frame_.pixels[i] & mask];
-            rgba_[i * 4] = c[0];
-            rgba_[i * 4 + 1] = c[1];
-            rgba_[i * 4 + 2] = c[2];
-            rgba_[i * 4 + 3] = 255;
-        }
-        vireo_draw(rgba_.data(), frame_.width, frame_.height);
+        stale_ = false;
+        const int count = frame_.width * frame_.height;
+        rgba_.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) rgba_[i] = colour_[frame_.pixels[i]];
+        vireo_draw(reinterpret_cast<const uint8_t*>(rgba_.data()), frame_.width, frame_.height);
     }
 
     void set_ctrl(HostInput& input, bool left, bool right) {
@@ -174,8 +179,9 @@ private:
     }
 
     HostFrame frame_;
-    std::vector<uint8_t> rgba_;
-    bool open_ = false, handheld_ = false;
+    uint32_t colour_[256] = {};
+    std::vector<uint32_t> rgba_;
+    bool open_ = false, handheld_ = false, stale_ = false;
     bool ctrl_left_ = false, ctrl_right_ = false, pause_held_ = false;
     double last_yield_ = 0;
 };
