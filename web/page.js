@@ -6,7 +6,8 @@
 //     timed input-events file), speed (-4 to 4), args (the program's
 //     arguments, e.g. ['print']), stdin (what the console read gets; 'y' for a
 //     print run unless given), canvas (null: a run that shows nothing and has
-//     no keyboard), onExit(code, text).
+//     no keyboard), onExit(code, text). A run on the virtual clock ends, as a
+//     headless one does, at a wait that only a key could end.
 //     handle.done: Promise of {code, text}; handle.readFile(name): the bytes of
 //     a file of the run (Uint8Array, null when there is none); handle.stop().
 //   vireo.speedEvents(n): the input-event lines that set the speed to n as a
@@ -63,7 +64,10 @@
     var done = new Promise(function (resolve) { resolveDone = resolve; });
     var run = {
       canvas: options.canvas || document.createElement('canvas'),
-      keyboard: !!options.canvas,
+      // A person can press keys on a run on the page's canvas; on the virtual
+      // clock the run ends as a headless one does when nothing but a key could
+      // end a wait, so that it comes out the same.
+      keyboard: !!options.canvas && options.clock !== 'virtual',
       queue: [],
       wake: null,
       stopped: false,
