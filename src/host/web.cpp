@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/host_keys.h"
 #include "host/host_look.h"
 #include "host/web_keys.h"
 #include "platform/png_file.h"
@@ -31,7 +30,7 @@ void vireo_close();
 void vireo_wait(double ms);
 // Lets the page run its own business, and comes back at once.
 void vireo_yield();
-// The next queued input, its kind as below; key and code get its names.
+// The next queued input (a WebInput, 0 for none); key and code get its names.
 int vireo_next_input(char* key, char* code, int size, int* mods);
 // Whether a person can press keys: the run has a canvas on the page.
 int vireo_has_keyboard();
@@ -41,8 +40,6 @@ void vireo_shot(const char* path, int width, int height, const uint8_t* rgb, int
 
 namespace {
 
-enum Input { NONE, KEY_DOWN, KEY_UP, FOCUS_LOST, APP_KEY, INTERRUPT };
-constexpr unsigned MOD_REPEAT = 8;  // a key held down, repeating
 constexpr double YIELD_EVERY_MS = 10;
 
 class WebHost;
@@ -57,16 +54,15 @@ public:
 
     bool open_screen(const HostFrame& frame) override {
         handheld_ = frame.kind == HostFrame::Kind::lcd;
-        vireo_open(handheld_, frame.width, frame.height, handheld_ ? 2 : 4, host_look(frame)[0],
-                   frame.palette[0]);
-        // Each pixel value's colour as the canvas takes it: R, G, B, A in memory.
+        keyboard_.handheld = handheld_;
         const uint8_t (*look)[3] = host_look(frame);
+        vireo_open(handheld_, frame.width, frame.height, handheld_ ? 2 : 4, look[0], frame.palette[0]);
+        // Each pixel value's colour as the canvas takes it: R, G, B, A in memory.
         for (int v = 0; v < 256; ++v) {
             const uint8_t* c = look[v & (handheld_ ? 1 : 3)];
             colour_[v] = 0xFF000000u | uint32_t{c[2]} << 16 | uint32_t{c[1]} << 8 | c[0];
         }
         open_ = true;
-        ctrl_left_ = ctrl_right_ = false;
         present(frame);
         draw();
         return true;
@@ -122,67 +118,18 @@ private:
         vireo_draw(reinterpret_cast<const uint8_t*>(rgba_.data()), frame_.width, frame_.height);
     }
 
-    void set_ctrl(HostInput& input, bool left, bool right) {
-        bool before = ctrl_left_ || ctrl_right_;
-        ctrl_left_ = left;
-        ctrl_right_ = right;
-        bool after = ctrl_left_ || ctrl_right_;
-        if (before != after) input.host_ctrl(after);
-    }
-
     void take_input(HostInput& input) {
         char key[32], code[32];
         int mods = 0;
-        for (;;) {
-            int kind = vireo_next_input(key, code, sizeof key, &mods);
-            if (kind == NONE) return;
-            std::string_view k = key, c = code;
-            unsigned m = static_cast<unsigned>(mods);
-            switch (kind) {
-                case KEY_DOWN: key_down(k, c, m, input); break;
-                case KEY_UP:
-                    if (c == "ControlLeft") set_ctrl(input, false, ctrl_right_);
-                    else if (c == "ControlRight") set_ctrl(input, ctrl_left_, false);
-                    else if (k == "Control") set_ctrl(input, false, false);
-                    break;
-                case FOCUS_LOST: set_ctrl(input, false, false); break;
-                case APP_KEY:
-                    if (uint16_t word = host_app_key(mods)) input.host_key(word);
-                    break;
-                case INTERRUPT: input.host_interrupt(); break;
-                default: break;
-            }
-        }
-    }
-
-    void key_down(std::string_view key, std::string_view code, unsigned mods, HostInput& input) {
-        if (key == "Control") {
-            if (code == "ControlRight") set_ctrl(input, ctrl_left_, true);
-            else set_ctrl(input, true, ctrl_right_);
-            return;
-        }
-        // Ctrl+Break, as the browser reports it: the interrupt signal.
-        if (key == "Cancel" || (key == "Pause" && (mods & HOST_CTRL))) {
-            input.host_interrupt();
-            return;
-        }
-        // Pause alone holds Ctrl until it is pressed again, as in the window.
-        if (key == "Pause") {
-            if (!(mods & MOD_REPEAT)) {
-                pause_held_ = !pause_held_;
-                input.host_ctrl(pause_held_);
-            }
-            return;
-        }
-        uint16_t word = web_key_word(key, code, mods & (HOST_SHIFT | HOST_CTRL | HOST_ALT), handheld_);
-        if (word) input.host_key(word);
+        while (int kind = vireo_next_input(key, code, sizeof key, &mods))
+            keyboard_.take(static_cast<WebInput>(kind), key, code, static_cast<unsigned>(mods), input);
     }
 
     HostFrame frame_;
     uint32_t colour_[256] = {};
     std::vector<uint32_t> rgba_;
     bool open_ = false, handheld_ = false, stale_ = false;
-    bool ctrl_left_ = false, ctrl_right_ = false, pause_held_ = false;
+    WebKeyboard keyboard_;
     double last_yield_ = 0;
 };
 

@@ -55,3 +55,52 @@ uint16_t web_key_word(std::string_view key, std::string_view code, unsigned mods
     if (key.size() == 1) return key_word_for_char(key[0]);
     return 0;
 }
+
+void WebKeyboard::set_ctrl(HostInput& input, bool left, bool right) {
+    bool before = ctrl_left_ || ctrl_right_;
+    ctrl_left_ = left;
+    ctrl_right_ = right;
+    bool after = ctrl_left_ || ctrl_right_;
+    if (before != after) input.host_ctrl(after);
+}
+
+void WebKeyboard::take(WebInput kind, std::string_view key, std::string_view code, unsigned mods,
+                       HostInput& input) {
+    switch (kind) {
+        case WebInput::key_down: key_down(key, code, mods, input); break;
+        case WebInput::key_up:
+            if (code == "ControlRight") set_ctrl(input, ctrl_left_, false);
+            else if (key == "Control") set_ctrl(input, false, ctrl_right_);
+            break;
+        // Keys let go elsewhere are never reported here.
+        case WebInput::focus_lost: set_ctrl(input, false, false); break;
+        case WebInput::app_key:
+            if (uint16_t word = host_app_key(static_cast<int>(mods))) input.host_key(word);
+            break;
+        case WebInput::none: break;
+    }
+}
+
+void WebKeyboard::key_down(std::string_view key, std::string_view code, unsigned mods,
+                           HostInput& input) {
+    if (key == "Control") {
+        if (code == "ControlRight") set_ctrl(input, ctrl_left_, true);
+        else set_ctrl(input, true, ctrl_right_);
+        return;
+    }
+    // Ctrl+Break, as a browser reports it: the interrupt signal.
+    if (key == "Cancel" || (key == "Pause" && (mods & HOST_CTRL))) {
+        input.host_interrupt();
+        return;
+    }
+    // Pause alone holds Ctrl until it is pressed again, as in the window.
+    if (key == "Pause") {
+        if (!(mods & WEB_REPEAT)) {
+            pause_held_ = !pause_held_;
+            input.host_ctrl(pause_held_);
+        }
+        return;
+    }
+    uint16_t word = web_key_word(key, code, mods & (HOST_SHIFT | HOST_CTRL | HOST_ALT), handheld);
+    if (word) input.host_key(word);
+}

@@ -1,6 +1,10 @@
 // The page's key events become the key words the window host gives for the
-// same keys.
+// same keys; the Ctrl keys, Pause and the buttons become the pause and the rest.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "host/host_keys.h"
 #include "host/web_keys.h"
@@ -69,6 +73,86 @@ TEST(WebKeys, KeyEventsGiveTheWindowHostsKeyWords) {
         SCOPED_TRACE(std::string(c.key) + " " + c.code + " mods " + std::to_string(c.mods) +
                      (c.handheld ? " handheld" : " pc"));
         EXPECT_EQ(web_key_word(c.key, c.code, c.mods, c.handheld), c.word);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the page's keyboard reports to the machine, one line per report.
+struct ReportedInput : HostInput {
+    std::vector<std::string> lines;
+    void host_key(uint16_t word) override {
+        char text[16];
+        std::snprintf(text, sizeof text, "key %04X", word);
+        lines.push_back(text);
+    }
+    void host_ctrl(bool held) override { lines.push_back(held ? "ctrl held" : "ctrl let go"); }
+    void host_interrupt() override { lines.push_back("interrupt"); }
+};
+
+struct Queued {
+    WebInput kind;
+    const char* key;
+    const char* code;
+    unsigned mods;
+};
+
+struct KeyboardCase {
+    const char* what;
+    bool handheld;
+    std::vector<Queued> events;
+    std::vector<std::string> reported;
+};
+
+constexpr WebInput DOWN = WebInput::key_down, UP = WebInput::key_up;
+constexpr unsigned R = WEB_REPEAT;
+
+const KeyboardCase keyboard_cases[] = {
+    {"either Ctrl key holds the pause until both are let go", false,
+     {{DOWN, "Control", "ControlLeft", C}, {DOWN, "Control", "ControlRight", C},
+      {UP, "Control", "ControlLeft", C}, {UP, "Control", "ControlRight", 0}},
+     {"ctrl held", "ctrl let go"}},
+    {"a Ctrl key that repeats is held once", false,
+     {{DOWN, "Control", "ControlLeft", C}, {DOWN, "Control", "ControlLeft", C | R},
+      {DOWN, "Control", "ControlLeft", C | R}, {UP, "Control", "ControlLeft", 0}},
+     {"ctrl held", "ctrl let go"}},
+    {"the page losing the focus lets Ctrl go, and its key up comes to nothing", false,
+     {{DOWN, "Control", "ControlRight", C}, {WebInput::focus_lost, "", "", 0},
+      {UP, "Control", "ControlRight", 0}},
+     {"ctrl held", "ctrl let go"}},
+    {"Ctrl held with C is the pause and then Ctrl+C", false,
+     {{DOWN, "Control", "ControlLeft", C}, {DOWN, "c", "KeyC", C}, {UP, "c", "KeyC", C}},
+     {"ctrl held", "key 2E03"}},
+    {"Pause holds Ctrl until pressed again, its repeats ignored", false,
+     {{DOWN, "Pause", "Pause", 0}, {DOWN, "Pause", "Pause", R}, {UP, "Pause", "Pause", 0},
+      {DOWN, "Pause", "Pause", 0}},
+     {"ctrl held", "ctrl let go"}},
+    {"Ctrl+Break is the interrupt", false,
+     {{DOWN, "Cancel", "Pause", C}, {DOWN, "Pause", "Pause", C}},
+     {"interrupt", "interrupt"}},
+    {"the application key buttons, numbered 1 to 8", false,
+     {{WebInput::app_key, "", "", 6}, {WebInput::app_key, "", "", 8}, {WebInput::app_key, "", "", 0},
+      {WebInput::app_key, "", "", 9}},
+     {"key BC00", "key A400"}},
+    {"F9 is an application key on the handheld only", true,
+     {{DOWN, "F9", "F9", 0}, {DOWN, "ArrowDown", "ArrowDown", 0}},
+     {"key A800", "key 5000"}},
+    {"keys let go and unknown events report nothing", false,
+     {{UP, "a", "KeyA", 0}, {UP, "Shift", "ShiftLeft", 0}, {WebInput::none, "", "", 0},
+      {static_cast<WebInput>(7), "a", "KeyA", 0}},
+     {}},
+};
+
+TEST(WebKeys, TheKeyboardReportsKeysCtrlAndTheInterrupt) {
+    for (const KeyboardCase& c : keyboard_cases) {
+        SCOPED_TRACE(c.what);
+        WebKeyboard keyboard;
+        keyboard.handheld = c.handheld;
+        ReportedInput input;
+        for (const Queued& e : c.events) keyboard.take(e.kind, e.key, e.code, e.mods, input);
+        EXPECT_EQ(input.lines, c.reported);
     }
 }
 
