@@ -56,7 +56,7 @@
   // once; handle.ready settles when the module has started.
   function launch(options) {
     options = options || {};
-    var args = options.args || [];
+    var args = Array.isArray(options.args) ? options.args.map(String) : [];
     var speed = options.speed === undefined || options.speed === '' ? 0 : options.speed;
     var out = [];
     var finished = null;
@@ -116,11 +116,11 @@
     var stdin = options.stdin !== undefined ? String(options.stdin)
                                              : (args[0] === 'print' ? 'y' : '');
     var stdinAt = 0;
-    var input = speedEvents(speed) + (options.input || '');
+    var input = speedEvents(speed) + (options.input ? String(options.input) : '');
 
     var moduleArg = {
       vireo: run,
-      arguments: args.map(String),
+      arguments: args,
       preRun: [function (m) {
         if (options.machine) m.ENV.VIREO_MACHINE = String(options.machine);
         if (options.clock) m.ENV.VIREO_CLOCK = String(options.clock);
@@ -143,6 +143,11 @@
       print: function () {},
       printErr: function (line) { if (!finished && console) console.warn(line); },
     };
+    if (typeof createVireo !== 'function') {
+      finish(1, 'VIREO: the program is missing from the page (vireo.js did not load).\n');
+      handle.ready = Promise.resolve(handle);
+      return handle;
+    }
     // The module object is moduleArg itself, its file system there from the
     // start (the program may end before the module's promise settles).
     module = moduleArg;
