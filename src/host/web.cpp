@@ -137,13 +137,9 @@ private:
 
 std::unique_ptr<Host> make_web_host() { return std::make_unique<WebHost>(); }
 
+// The machine's shots end here in the page build (only the tools read PNG).
 bool write_png_rgb(const std::string& path, int width, int height, const uint8_t* rgb) {
     bool drawn = current && current->shows_screen();
     vireo_shot(path.c_str(), width, height, rgb, drawn);
     return true;
-}
-
-bool read_png_rgb(const std::string&, int&, int&, std::vector<uint8_t>&, std::string& err) {
-    err = "the page reads no PNG files";
-    return false;
 }
