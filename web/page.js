@@ -310,6 +310,10 @@
       settings = Object.assign(settings, choices());
       startOnPage(choices());
     });
+    // A new choice of machine or speed shows at once, in a run of its own.
+    [machineChoice, speedChoice].forEach(function (choice) {
+      choice.addEventListener('change', function () { startOnPage(choices()); });
+    });
     againButton.addEventListener('click', function () {
       startOnPage(choices());
     });
