@@ -29,3 +29,6 @@ public:
 std::unique_ptr<MachineClock> make_real_clock();
 // Stands still while the program computes; waits jump to their end.
 std::unique_ptr<MachineClock> make_virtual_clock();
+// The virtual clock's time kept to the monotonic clock's pace: waits end where
+// the virtual clock's would, once the monotonic clock has got there.
+std::unique_ptr<MachineClock> make_paced_clock();

@@ -39,6 +39,9 @@ int mach_console_getch() {
         // interrupt does not come back; a stop comes back when continued).
         if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         machine_sync();
+        // While the input is recorded the interrupt is held for the next tick:
+        // this read would not come back to it.
+        while (machine_input_held()) mach_wait_tick();
         if (tty) {
             tcgetattr(STDIN_FILENO, &saved);
             console_raw(saved);

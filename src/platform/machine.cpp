@@ -24,6 +24,7 @@
 #include "platform/input_events.h"
 #include "platform/machine_internal.h"
 #include "platform/machine_state.h"
+#include "platform/record_input.h"
 
 namespace {
 
@@ -88,15 +89,70 @@ MachineState machine;
 
 // ---- the host's input --------------------------------------------------
 
+// What the program gets, from the host or from an input event, recorded as it
+// gets it.
+static void take_key(uint16_t key_word) {
+    InputEvent e;
+    e.key_word = key_word;
+    record_input(machine.ticks_done, e);
+    if (machine.keys.size() < KEY_BUFFER_KEYS) machine.keys.push_back(key_word);
+    ++machine.keys_arrived;
+}
+
+static void take_ctrl(bool held) {
+    InputEvent e;
+    e.kind = held ? InputEvent::Kind::ctrl_down : InputEvent::Kind::ctrl_up;
+    record_input(machine.ticks_done, e);
+    if (held) machine.shift_state |= 0x04;
+    else machine.shift_state &= static_cast<uint8_t>(~0x04);
+    ++machine.inputs_arrived;
+}
+
+static void take_break() {
+    InputEvent e;
+    e.kind = InputEvent::Kind::interrupt;
+    record_input(machine.ticks_done, e);
+    machine.break_taken = true;
+    signal_pending = 1;
+}
+
+// Input that arrived between two ticks, kept for the next one (while the input
+// is recorded).
+static void hold_input(InputEvent::Kind kind, uint16_t key_word = 0) {
+    if (kind == InputEvent::Kind::interrupt) {
+        for (const InputEvent& e : machine.held_input)
+            if (e.kind == kind) return;  // one interrupt is as good as two
+    }
+    InputEvent e;
+    e.kind = kind;
+    e.key_word = key_word;
+    machine.held_input.push_back(e);
+}
+
+static void take_held_input() {
+    std::vector<InputEvent> held;
+    held.swap(machine.held_input);
+    for (const InputEvent& e : held) {
+        switch (e.kind) {
+            case InputEvent::Kind::key: take_key(e.key_word); break;
+            case InputEvent::Kind::ctrl_down: take_ctrl(true); break;
+            case InputEvent::Kind::ctrl_up: take_ctrl(false); break;
+            case InputEvent::Kind::interrupt: take_break(); break;
+            case InputEvent::Kind::shot: break;
+        }
+    }
+}
+
+bool machine_input_held() { return !machine.held_input.empty(); }
+
 void MachineState::host_key(uint16_t key_word) {
-    if (keys.size() < KEY_BUFFER_KEYS) keys.push_back(key_word);
-    ++keys_arrived;
+    if (holding_input) hold_input(InputEvent::Kind::key, key_word);
+    else take_key(key_word);
 }
 
 void MachineState::host_ctrl(bool held) {
-    if (held) shift_state |= 0x04;
-    else shift_state &= static_cast<uint8_t>(~0x04);
-    ++inputs_arrived;
+    if (holding_input) hold_input(held ? InputEvent::Kind::ctrl_down : InputEvent::Kind::ctrl_up);
+    else take_ctrl(held);
 }
 
 void MachineState::host_interrupt() { signal_pending = 1; }
@@ -141,6 +197,19 @@ static bool read_events_file(const std::string& path, std::string& text, std::st
 
 // ---- start and stop ----------------------------------------------------
 
+// The recording's first line: what made it and what the replay needs besides.
+static std::string record_input_header(const MachineSettings& s) {
+    std::string text = "the input of a session, recorded on the ";
+    text += s.machine == MachineSettings::Kind::pc ? "pc" : "handheld";
+    text += s.clock == MachineSettings::Clock::virtual_clock ? ", virtual clock" : ", real clock";
+    if (!s.host.empty()) text += ", " + s.host + " host";
+    text += "; replay with VIREO_CLOCK=virtual VIREO_MACHINE=";
+    text += s.machine == MachineSettings::Kind::pc ? "pc" : "handheld";
+    if (s.status_port != 0) text += " VIREO_STATUS_PORT=" + std::to_string(s.status_port);
+    if (s.video_none) text += " VIREO_VIDEO=none";
+    return text;
+}
+
 static void machine_exit_handler() { machine_stop(); }
 
 void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
@@ -151,6 +220,10 @@ void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
     machine.settings = s;
     machine.clock = s.clock == MachineSettings::Clock::virtual_clock ? make_virtual_clock()
                                                                      : make_real_clock();
+    // A recording of the input is replayed on the virtual clock; on the real
+    // one the recorded run keeps to the virtual clock's time, at the real pace.
+    if (!s.record_input.empty() && s.clock == MachineSettings::Clock::real)
+        machine.clock = make_paced_clock();
     machine.tick_vector = default_tick_handler;
     signal_pending = 0;
 
@@ -162,6 +235,16 @@ void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
             std::fflush(stdout);
             std::exit(1);
         }
+    }
+    record_input_close();
+    if (!s.record_input.empty()) {
+        std::string err;
+        if (!record_input_open(s.record_input, record_input_header(s), err)) {
+            machine_line(err);
+            std::fflush(stdout);
+            std::exit(1);
+        }
+        machine.holding_input = true;
     }
     machine.host = std::move(host);
     if (!s.record_path.empty()) machine_start_recording();
@@ -191,6 +274,12 @@ uint64_t machine_ticks_delivered() { return machine.ticks_done; }
 void machine_set_virtual_time(uint64_t periods) { machine.clock->move_to(periods); }
 
 uint64_t machine_next_event_time() {
+    // Held input comes with the next tick.
+    if (!machine.held_input.empty()) {
+        uint64_t held = (machine.ticks_done + 1) * TICK_PERIODS;
+        if (machine.next_event >= machine.events.size()) return held;
+        return std::min(held, machine.events[machine.next_event].tick * TICK_PERIODS);
+    }
     if (machine.next_event >= machine.events.size()) return UINT64_MAX;
     return machine.events[machine.next_event].tick * TICK_PERIODS;
 }
@@ -201,10 +290,10 @@ void machine_fire_events(uint64_t tick) {
         const InputEvent& e = machine.events[machine.next_event++];
         ++machine.inputs_arrived;
         switch (e.kind) {
-            case InputEvent::Kind::key: machine.host_key(e.key_word); break;
-            case InputEvent::Kind::ctrl_down: machine.host_ctrl(true); break;
-            case InputEvent::Kind::ctrl_up: machine.host_ctrl(false); break;
-            case InputEvent::Kind::interrupt: signal_pending = 1; break;
+            case InputEvent::Kind::key: take_key(e.key_word); break;
+            case InputEvent::Kind::ctrl_down: take_ctrl(true); break;
+            case InputEvent::Kind::ctrl_up: take_ctrl(false); break;
+            case InputEvent::Kind::interrupt: take_break(); break;
             case InputEvent::Kind::shot:
                 if (!mach_write_shot(e.path)) machine_line("VIREO: cannot write the shot " + e.path);
                 break;
@@ -222,10 +311,16 @@ void machine_sync() {
             ++machine.ticks_done;
             machine.tick_vector();
             machine_fire_events(machine.ticks_done);
+            take_held_input();
         }
     }
     if (machine.host) machine.host->poll(machine);
     take_stop_and_continue();
+    if (signal_pending && !machine.in_break && machine.holding_input && !machine.break_taken) {
+        // A signal or the host's interrupt: the program gets it at the next tick.
+        signal_pending = 0;
+        hold_input(InputEvent::Kind::interrupt);
+    }
     if (signal_pending && !machine.in_break) {
         signal_pending = 0;
         machine.in_break = true;

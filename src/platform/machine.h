@@ -40,6 +40,7 @@ struct MachineSettings {
     // each pixel record_scale by record_scale (VIREO_RECORD_SCALE, 1 to 8).
     std::string record_path;
     int record_scale = 1;
+    std::string record_input;  // VIREO_RECORD_INPUT, empty for none
 };
 
 // Reads every VIREO_ variable from the environment. VIREO_HOST must be one of

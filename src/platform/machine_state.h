@@ -45,6 +45,14 @@ struct MachineState : HostInput {
     void (*break_handler)() = nullptr;
     bool in_break = false;
 
+    // While the input is recorded (VIREO_RECORD_INPUT), the host's input and
+    // the signals are held from their arrival to the next tick, and the program
+    // gets them there, after the tick vector, as it gets the input events: so
+    // the tick in the recording is all it takes to hand them over again.
+    bool holding_input = false;
+    std::vector<InputEvent> held_input;
+    bool break_taken = false;  // the program got the interrupt at a tick
+
     bool screen_open = false;
     bool screen_dirty = false;
 
@@ -91,6 +99,8 @@ uint8_t machine_shift_state();
 void machine_power_off();
 
 bool machine_signal_pending();
+// Input held for the next tick (only while the input is recorded).
+bool machine_input_held();
 
 // The service log: the services called, in order, recorded only from the moment
 // a test asks for it, until the machine starts again. It keeps at most this many

@@ -94,5 +94,6 @@ bool machine_read_settings(MachineSettings& s, std::string& err,
             return err = bad("VIREO_RECORD_SCALE", v, "a whole number from 1 to 8"), false;
         s.record_scale = v[0] - '0';
     }
+    if (const char* v = env("VIREO_RECORD_INPUT")) s.record_input = v;
     return true;
 }
