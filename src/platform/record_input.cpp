@@ -124,6 +124,7 @@ bool record_input_open(const std::string& path, const std::string& header, std::
 bool record_input_active() { return recording.fd >= 0; }
 
 void record_input(uint64_t tick, const InputEvent& e) {
+    if (recording.fd < 0) return;
     std::string line = input_event_line(tick, e);
     if (!line.empty()) write_line(line);
 }
