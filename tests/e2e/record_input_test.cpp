@@ -5,12 +5,15 @@
 // stops the start, and a write that fails is told once while the run goes on.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/directory.h"
@@ -202,6 +205,33 @@ TEST_F(RecordInputRun, AWriteThatFailsIsToldOnceAndTheRunGoesOn) {
                       " it stops here\n" + r1.out);
     EXPECT_EQ(r2.exit_code, r1.exit_code);
     EXPECT_EQ(differing(plain, full, 160, 4), std::vector<int>{});
+}
+
+// A pipe whose reader goes away after the first line: the next write fails,
+// is told once, and the run goes on to its own end.
+TEST_F(RecordInputRun, APipeWhoseReaderGoesAwayStopsOnlyTheRecording) {
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // before the program opens it
+    ASSERT_GE(fd, 0);
+    std::string header;
+    std::thread reader([&] {
+        // The header, then the reader is gone, long before the key at tick 20.
+        for (int i = 0; i < 2000 && header.find('\n') == std::string::npos; ++i) {
+            char c;
+            if (read(fd, &c, 1) == 1) header += c;
+            else usleep(5000);
+        }
+        close(fd);
+    });
+    RunResult r = run("pipe", "20 key Down\n40 shot " + dir + "/after.png\n45 break\n",
+                      {{"VIREO_CLOCK", "real"}, {"VIREO_RECORD_INPUT", fifo}});
+    reader.join();
+    EXPECT_EQ(header.compare(0, 2, "# "), 0) << header;
+    EXPECT_EQ(r.out, "VIREO: cannot write the input recording " + fifo +
+                         " (Broken pipe); it stops here\n\n  Thank you for watching\n  the QK Vireo demo.");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(file_exists(dir + "/after.png"));  // the run went on past the failed write
 }
 
 }  // namespace
