@@ -140,30 +140,44 @@ TEST_F(RecordInputRun, ASessionComesOutAsItsEventsAndReplaysShotForShot) {
 // the interrupt, and on the virtual clock it gives the same screens at every
 // tick and the same final screen.
 TEST_F(RecordInputRun, ARealClockRunEndedByASignalReplaysToTheSameScreens) {
-    const std::string real = folder("real"), replay = folder("replay");
-    const int last = 60;  // ticks of shots, past the signal
-    const std::string keys = "8 key Esc\n14 key Down\n20 key C\n";
-    RunOptions o;
-    o.signal_after_ms = 1800;
-    RunResult r1 = run("real", merged(keys, shots(real, last)),
-                       {{"VIREO_CLOCK", "real"},
-                        {"VIREO_RECORD_INPUT", dir + "/real.rec"},
-                        {"VIREO_FINAL_SHOT", dir + "/real-final.png"}},
-                       o);
-    const std::string events = events_of(read_file(dir + "/real.rec"));
-    ASSERT_EQ(events.compare(0, keys.size(), keys), 0) << events;
-    const std::string ending = events.substr(keys.size());
-    ASSERT_TRUE(ending.size() > 7 && ending.substr(ending.size() - 7) == " break\n") << events;
-    const int end = std::stoi(ending);
-    EXPECT_EQ(r1.exit_code, 1);
+    const struct {
+        const char* machine;
+        const char* keys;
+    } cases[] = {
+        {"pc", "8 key Esc\n14 key Down\n20 key C\n"},
+        {"handheld", "6 key Esc\n12 key Right\n18 key App-Note\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.machine);
+        const std::string m = c.machine, keys = c.keys;
+        const std::string real = folder(m + "-real"), replay = folder(m + "-replay");
+        const int last = 60;  // ticks of shots, past the signal
+        RunOptions o;
+        o.signal_after_ms = 1800;
+        RunResult r1 = run(m + "-real", merged(keys, shots(real, last)),
+                           {{"VIREO_MACHINE", m},
+                            {"VIREO_CLOCK", "real"},
+                            {"VIREO_RECORD_INPUT", dir + "/" + m + ".rec"},
+                            {"VIREO_FINAL_SHOT", dir + "/" + m + "-real-final.png"}},
+                           o);
+        const std::string recording = read_file(dir + "/" + m + ".rec");
+        const std::string events = events_of(recording);
+        ASSERT_EQ(events.compare(0, keys.size(), keys), 0) << events;
+        const std::string ending = events.substr(keys.size());
+        ASSERT_TRUE(ending.size() > 7 && ending.substr(ending.size() - 7) == " break\n") << events;
+        const int end = std::stoi(ending);
+        EXPECT_EQ(r1.exit_code, 1);
 
-    RunResult r2 = run("replay", merged(read_file(dir + "/real.rec"), shots(replay, end)),
-                       {{"VIREO_FINAL_SHOT", dir + "/replay-final.png"}});
-    EXPECT_EQ(r2.exit_code, r1.exit_code);
-    EXPECT_EQ(r2.out, r1.out);
-    EXPECT_EQ(differing(real, replay, end), std::vector<int>{});
-    ASSERT_TRUE(file_exists(dir + "/real-final.png"));
-    EXPECT_TRUE(read_file(dir + "/real-final.png") == read_file(dir + "/replay-final.png"));
+        RunResult r2 = run(m + "-replay", merged(recording, shots(replay, end)),
+                           {{"VIREO_MACHINE", m},
+                            {"VIREO_FINAL_SHOT", dir + "/" + m + "-replay-final.png"}});
+        EXPECT_EQ(r2.exit_code, r1.exit_code);
+        EXPECT_EQ(r2.out, r1.out);
+        EXPECT_EQ(differing(real, replay, end), std::vector<int>{});
+        ASSERT_TRUE(file_exists(dir + "/" + m + "-real-final.png"));
+        EXPECT_TRUE(read_file(dir + "/" + m + "-real-final.png") ==
+                    read_file(dir + "/" + m + "-replay-final.png"));
+    }
 }
 
 // A run that the machine stops (its last wait could never end) leaves every
