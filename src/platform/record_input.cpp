@@ -1,3 +1,5 @@
+// The input recording: the names of key words, the lines, and the file they
+// go to one write at a time.
 #include "platform/record_input.h"
 
 #include <fcntl.h>
