@@ -261,6 +261,8 @@ void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
 void machine_stop() {
     if (machine.host) machine.host->shutdown();
     machine_end_recording();
+    // After the screen recording's line, if it had one, on a line of its own.
+    record_input_tell_failure(machine.recording_told);
 }
 
 const MachineSettings& machine_settings() { return machine.settings; }
@@ -344,6 +346,7 @@ void machine_note_poll() {
                 " is left); stopped.\n");
     std::fflush(stdout);
     machine_end_recording();
+    record_input_tell_failure(true);
     std::_Exit(1);
 }
 

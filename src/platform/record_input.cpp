@@ -28,6 +28,8 @@ const char* const KEY_NAMES[] = {
 struct Recording {
     int fd = -1;
     std::string path;
+    std::string failure;  // why a write failed, told at the end
+    bool told = false;
 };
 Recording recording;
 
@@ -62,16 +64,13 @@ bool write_all(int fd, const std::string& text) {
     return ok;
 }
 
-// One line to the file; a failure stops the recording with one line saying so,
-// and the program goes on.
+// One line to the file; a failure stops the recording, and the program goes on.
 void write_line(const std::string& line) {
     if (recording.fd < 0) return;
     if (write_all(recording.fd, line + "\n")) return;
-    std::string why = std::strerror(errno);
+    recording.failure = std::strerror(errno);
     close(recording.fd);
     recording.fd = -1;
-    machine_line("VIREO: cannot write the input recording " + recording.path + " (" + why +
-                 "); it stops here");
 }
 
 }  // namespace
@@ -108,6 +107,7 @@ std::string input_event_line(uint64_t tick, const InputEvent& e) {
 
 bool record_input_open(const std::string& path, const std::string& header, std::string& err) {
     record_input_close();
+    recording = Recording{};
     // Not blocking in the open: a pipe that nobody reads is refused at once
     // instead of holding the start for ever.
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
@@ -134,4 +134,12 @@ void record_input(uint64_t tick, const InputEvent& e) {
 void record_input_close() {
     if (recording.fd >= 0) close(recording.fd);
     recording.fd = -1;
+}
+
+void record_input_tell_failure(bool on_a_new_line) {
+    if (recording.failure.empty() || recording.told) return;
+    recording.told = true;
+    if (!on_a_new_line) std::printf("\n");
+    machine_line("VIREO: cannot write the input recording " + recording.path + " (" +
+                 recording.failure + "); the run went on without the rest of it.");
 }

@@ -12,8 +12,10 @@
 //
 // Each line goes to the file in one write as it happens, so a session that
 // ends by the interrupt, a signal or a fatal error leaves every line it had. A
-// write that fails is told in one VIREO: line, and the recording stops there;
-// the program goes on as before.
+// write that fails stops the recording there, and the program goes on as
+// before; the failure is told in one VIREO: line on the way out
+// (record_input_tell_failure), after the run's own last words, so that it
+// never lands on the screen a host shows.
 #pragma once
 
 #include <cstdint>
@@ -41,3 +43,7 @@ bool record_input_active();
 void record_input(uint64_t tick, const InputEvent& e);
 
 void record_input_close();
+
+// The line of a failed write, once, if there was one: after a new line of its
+// own unless the output is known to stand at the start of one.
+void record_input_tell_failure(bool on_a_new_line);

@@ -2,7 +2,8 @@
 // changes and interrupt come out as the input events that went in, and given
 // back as VIREO_INPUT they replay it, shot for shot; a run on the real clock
 // ended by a signal replays to the same screens; a path that cannot be made
-// stops the start, and a write that fails is told once while the run goes on.
+// stops the start, and a write that fails is told once at the end while the
+// run goes on.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -210,19 +211,39 @@ TEST_F(RecordInputRun, APathThatCannotBeMadeStopsTheStart) {
     }
 }
 
-TEST_F(RecordInputRun, AWriteThatFailsIsToldOnceAndTheRunGoesOn) {
-    const std::string plain = folder("plain"), full = folder("full");
-    const std::string session = "40 key Esc\n60 key Down\n80 key Enter\n160 break\n";
-    RunResult r1 = run("plain", merged(session, shots(plain, 160, 4)), {});
-    RunResult r2 = run("full", merged(session, shots(full, 160, 4)), {{"VIREO_RECORD_INPUT", "/dev/full"}});
-    EXPECT_EQ(r2.out, "VIREO: cannot write the input recording /dev/full (No space left on device);"
-                      " it stops here\n" + r1.out);
-    EXPECT_EQ(r2.exit_code, r1.exit_code);
-    EXPECT_EQ(differing(plain, full, 160, 4), std::vector<int>{});
+TEST_F(RecordInputRun, AWriteThatFailsIsToldOnceAtTheEndAndTheRunGoesOn) {
+    const std::string told = "VIREO: cannot write the input recording /dev/full (No space left on"
+                             " device); the run went on without the rest of it.\n";
+    const std::string gif_told = "VIREO: cannot write the recording /dev/full (No space left on"
+                                 " device); the run went on without it.\n";
+    const struct {
+        const char* name;
+        const char* session;
+        bool gif_too;  // the screen's recording fails as well: its line first
+    } cases[] = {
+        {"ended by the interrupt", "40 key Esc\n60 key Down\n80 key Enter\n160 break\n", false},
+        {"ended by the interrupt, both recordings", "40 key Esc\n60 key Down\n80 key Enter\n160 break\n", true},
+        {"stopped by the machine", "40 key Esc\n60 key F1\n", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string k = std::to_string(++n);
+        const std::string plain = folder("plain" + k), full = folder("full" + k);
+        std::map<std::string, std::string> env = {{"VIREO_RECORD_INPUT", "/dev/full"}};
+        if (c.gif_too) env.emplace("VIREO_RECORD", "/dev/full");
+        RunResult r1 = run("plain" + k, merged(c.session, shots(plain, 160, 4)), {{"VIREO_MACHINE", "handheld"}});
+        env.emplace("VIREO_MACHINE", "handheld");
+        RunResult r2 = run("full" + k, merged(c.session, shots(full, 160, 4)), env);
+        const bool new_line = !r1.out.empty() && r1.out.back() == '\n';
+        EXPECT_EQ(r2.out, r1.out + (new_line ? "" : "\n") + (c.gif_too ? gif_told : "") + told);
+        EXPECT_EQ(r2.exit_code, r1.exit_code);
+        EXPECT_EQ(differing(plain, full, 160, 4), std::vector<int>{});
+    }
 }
 
 // A pipe whose reader goes away after the first line: the next write fails,
-// is told once, and the run goes on to its own end.
+// is told once at the end, and the run goes on to its own end.
 TEST_F(RecordInputRun, APipeWhoseReaderGoesAwayStopsOnlyTheRecording) {
     const std::string fifo = dir + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -242,8 +263,8 @@ TEST_F(RecordInputRun, APipeWhoseReaderGoesAwayStopsOnlyTheRecording) {
                       {{"VIREO_CLOCK", "real"}, {"VIREO_RECORD_INPUT", fifo}});
     reader.join();
     EXPECT_EQ(header.compare(0, 2, "# "), 0) << header;
-    EXPECT_EQ(r.out, "VIREO: cannot write the input recording " + fifo +
-                         " (Broken pipe); it stops here\n\n  Thank you for watching\n  the QK Vireo demo.");
+    EXPECT_EQ(r.out, "\n  Thank you for watching\n  the QK Vireo demo.\nVIREO: cannot write the input"
+                     " recording " + fifo + " (Broken pipe); the run went on without the rest of it.\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(file_exists(dir + "/after.png"));  // the run went on past the failed write
 }
