@@ -139,7 +139,7 @@ TEST_F(RecordInputRun, ASessionComesOutAsItsEventsAndReplaysShotForShot) {
 
 // On the real clock, ended from outside by a signal: the recording ends with
 // the interrupt, and on the virtual clock it gives the same screens at every
-// tick and the same final screen.
+// tick, the same final screen and the same recording of the screen.
 TEST_F(RecordInputRun, ARealClockRunEndedByASignalReplaysToTheSameScreens) {
     const struct {
         const char* machine;
@@ -159,6 +159,7 @@ TEST_F(RecordInputRun, ARealClockRunEndedByASignalReplaysToTheSameScreens) {
                            {{"VIREO_MACHINE", m},
                             {"VIREO_CLOCK", "real"},
                             {"VIREO_RECORD_INPUT", dir + "/" + m + ".rec"},
+                            {"VIREO_RECORD", dir + "/" + m + "-real.gif"},
                             {"VIREO_FINAL_SHOT", dir + "/" + m + "-real-final.png"}},
                            o);
         const std::string recording = read_file(dir + "/" + m + ".rec");
@@ -171,6 +172,7 @@ TEST_F(RecordInputRun, ARealClockRunEndedByASignalReplaysToTheSameScreens) {
 
         RunResult r2 = run(m + "-replay", merged(recording, shots(replay, end)),
                            {{"VIREO_MACHINE", m},
+                            {"VIREO_RECORD", dir + "/" + m + "-replay.gif"},
                             {"VIREO_FINAL_SHOT", dir + "/" + m + "-replay-final.png"}});
         EXPECT_EQ(r2.exit_code, r1.exit_code);
         EXPECT_EQ(r2.out, r1.out);
@@ -178,6 +180,8 @@ TEST_F(RecordInputRun, ARealClockRunEndedByASignalReplaysToTheSameScreens) {
         ASSERT_TRUE(file_exists(dir + "/" + m + "-real-final.png"));
         EXPECT_TRUE(read_file(dir + "/" + m + "-real-final.png") ==
                     read_file(dir + "/" + m + "-replay-final.png"));
+        ASSERT_TRUE(file_exists(dir + "/" + m + "-real.gif"));
+        EXPECT_TRUE(read_file(dir + "/" + m + "-real.gif") == read_file(dir + "/" + m + "-replay.gif"));
     }
 }
 

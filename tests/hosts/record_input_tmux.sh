@@ -3,7 +3,7 @@
 # send-keys, recorded with VIREO_RECORD_INPUT while VIREO_INPUT takes a shot at
 # every tick; the recording with the same shots, replayed headless on the
 # virtual clock, must give every one of those shots byte for byte, the same
-# final screen and the same exit code.
+# final screen, the same recording of the screen and the same exit code.
 # Usage: record_input_tmux.sh OUT-FOLDER    (exit 77: skipped)
 set -u
 out=$(cd "${1:?usage: record_input_tmux.sh OUT-FOLDER}" && pwd)
@@ -29,7 +29,8 @@ shots live >live.events
 
 tmux -L "$sock" new-session -d -s rec -x 170 -y 110 \
   "cd '$work' && unset COLORTERM && VIREO_HOST=terminal VIREO_MACHINE=pc VIREO_INPUT='$work/live.events' \
-   VIREO_RECORD_INPUT='$work/session.rec' VIREO_FINAL_SHOT='$work/live-final.png' '$out/47demo'; \
+   VIREO_RECORD_INPUT='$work/session.rec' VIREO_FINAL_SHOT='$work/live-final.png' \
+   VIREO_RECORD='$work/live.gif' '$out/47demo'; \
    echo \$? >'$work/live.exit'; sleep 600"
 for _ in $(seq 200); do [ -s live/20.png ] && break; sleep 0.05; done
 [ -s live/20.png ] || fail "the demonstration did not start in the pane"
@@ -52,12 +53,14 @@ want="key Esc,key Down,key Down,key L,key F1,key Down,ctrl down,ctrl up,key Esc,
 # shots of a tick first as they came first in the session.
 { shots replay; grep -v '^#' session.rec; } | sort -s -n -k1,1 >replay.events
 VIREO_HOST=headless VIREO_CLOCK=virtual VIREO_MACHINE=pc VIREO_INPUT="$work/replay.events" \
-  VIREO_FINAL_SHOT="$work/replay-final.png" "$out/47demo" >replay.out
+  VIREO_FINAL_SHOT="$work/replay-final.png" VIREO_RECORD="$work/replay.gif" "$out/47demo" >replay.out
 echo $? >replay.exit
 
 cmp -s live.exit replay.exit || fail "exit code $(cat live.exit) live, $(cat replay.exit) replayed"
 [ -s live-final.png ] || fail "no final shot of the session"
 cmp -s live-final.png replay-final.png || fail "the final screens differ"
+[ -s live.gif ] || fail "no recording of the session's screen"
+cmp -s live.gif replay.gif || fail "the recordings of the screen differ"
 (cd live && ls) >live.list
 (cd replay && ls) >replay.list
 cmp -s live.list replay.list || fail "the shots taken differ: $(diff live.list replay.list | tr '\n' ' ')"
