@@ -29,20 +29,30 @@ for letter in I L C A P M F H S; do
 done
 echo "$tick break" >>all.events
 
+# measure.py NAME=VALUE...: runs the program with those settings added, prints
+# its start (seconds of the epoch), wall time and processor time in seconds.
+cat >measure.py <<'EOF'
+import os, subprocess, sys, time
+env = dict(os.environ)
+for kv in sys.argv[2:]:
+    k, v = kv.split("=", 1)
+    env[k] = v
+start, t0 = time.time(), time.monotonic()
+p = subprocess.Popen([sys.argv[1]], env=env, stdout=subprocess.DEVNULL)
+_, _, use = os.wait4(p.pid, 0)
+print(f"{start:.6f} {time.monotonic() - t0:.4f} {use.ru_utime + use.ru_stime:.3f}")
+EOF
+measure() { python3 measure.py "$out/47demo" "$@"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-wall() {  # env...: the run's wall time in seconds
-  local t0 t1
-  t0=$(date +%s.%N)
-  env "$@" VIREO_HOST=headless VIREO_CLOCK=virtual VIREO_INPUT="$work/all.events" "$out/47demo" >/dev/null || true
-  t1=$(date +%s.%N)
-  echo "$t1 - $t0" | bc -l
-}
+
+virtual=(VIREO_HOST=headless VIREO_CLOCK=virtual VIREO_INPUT="$work/all.events")
 for mode in without with; do
-  for _ in $(seq "$runs"); do
-    if [ $mode = with ]; then wall VIREO_RECORD_INPUT="$work/all.rec"; else wall VIREO_MACHINE=pc; fi
-  done | median | xargs printf "virtual clock, all nine sections, %s a recording: %.3f s (median of $runs)\n" $mode
+  extra=()
+  [ $mode = with ] && extra=(VIREO_RECORD_INPUT="$work/all.rec")
+  for _ in $(seq "$runs"); do measure "${virtual[@]}" "${extra[@]}" | cut -d' ' -f2; done | median |
+    xargs printf "virtual clock, all nine sections, %s a recording: %.3f s (median of $runs)\n" $mode
 done
-echo "  $(grep -vc '^#' all.rec) events recorded over $((tick)) ticks"
+echo "  $(grep -vc '^#' all.rec) events recorded over $tick ticks"
 
 last=$(( seconds * 1193182 / 65536 ))
 for mode in real paced; do
@@ -51,12 +61,11 @@ for mode in real paced; do
   echo "$((last + 1)) break" >>real.events
   extra=()
   [ $mode = paced ] && extra=(VIREO_RECORD_INPUT="$work/real.rec")
-  start=$(date +%s.%N)
-  cpu=$( { /usr/bin/time -f '%U %S' env "${extra[@]}" VIREO_HOST=headless VIREO_CLOCK=real \
-             VIREO_INPUT="$work/real.events" "$out/47demo" >/dev/null; } 2>&1 | tail -n 1 || true)
+  read -r start _ cpu < <(measure "${extra[@]}" VIREO_HOST=headless VIREO_CLOCK=real \
+                                  VIREO_INPUT="$work/real.events")
   python3 - "$start" "$last" "$mode" "$cpu" <<'EOF'
 import os, sys
-start, last, mode, cpu = float(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4].split()
+start, last, mode, cpu = float(sys.argv[1]), int(sys.argv[2]), sys.argv[3], float(sys.argv[4])
 tick = 65536 / 1193182
 late = [os.stat(f"shots/{t}.png").st_mtime_ns / 1e9 - start - t * tick for t in range(1, last + 1)]
 base = min(late)
@@ -64,7 +73,7 @@ spread = sorted((x - base) * 1000 for x in late)
 second = int(1 / tick)
 drift = (sum(late[-second:]) - sum(late[:second])) / second * 1000
 pick = lambda q: spread[min(len(spread) - 1, int(q * len(spread)))]
-print(f"{mode:5} clock, {last} ticks: processor {float(cpu[0]) + float(cpu[1]):.2f} s; tick lateness"
+print(f"{mode:5} clock, {last} ticks: processor {cpu:.2f} s; tick lateness"
       f" spread median {pick(0.5):.2f} ms, 99% {pick(0.99):.2f} ms, most {spread[-1]:.2f} ms;"
       f" drift {drift:+.2f} ms")
 EOF
