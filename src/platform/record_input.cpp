@@ -3,14 +3,12 @@
 #include "platform/record_input.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "platform/keywords.h"
 #include "platform/machine_state.h"
@@ -34,13 +32,13 @@ struct Recording {
 Recording recording;
 
 // Writes all of text; errno tells why not. A reader of a pipe that went away is
-// an error of this write alone (EPIPE): the SIGPIPE it raises is taken here
-// instead of ending the program.
+// an error of this write alone (EPIPE): SIGPIPE is ignored meanwhile, so that
+// it does not end the program as the other ending signals do.
 bool write_all(int fd, const std::string& text) {
-    sigset_t pipe_only, old;
-    sigemptyset(&pipe_only);
-    sigaddset(&pipe_only, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_only, &old);
+    struct sigaction ignore {}, saved {};
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &saved);
     bool ok = true;
     size_t done = 0;
     while (done < text.size()) {
@@ -53,14 +51,9 @@ bool write_all(int fd, const std::string& text) {
         }
         done += static_cast<size_t>(n);
     }
-    if (!ok && errno == EPIPE && !sigismember(&old, SIGPIPE)) {
-        int saved = errno;
-        const timespec none{0, 0};
-        while (sigtimedwait(&pipe_only, nullptr, &none) == SIGPIPE) {
-        }
-        errno = saved;
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    int why = errno;
+    sigaction(SIGPIPE, &saved, nullptr);
+    errno = why;
     return ok;
 }
 
