@@ -14,7 +14,7 @@
 
   const PRINT_FILE = '47demo.pcl';
   // The program's question is answered with this key, as a viewer would.
-  const ANSWER_YES = '0 key y\n';
+  const ANSWER_YES = 'y';
 
   // The paper as the printer puts it: letter at 300 dots per inch, the
   // logical page a quarter inch in from the left, y from the half-inch top
@@ -41,7 +41,7 @@
       <label>or look at a print file: <input type="file" id="print-open" accept=".pcl,.PCL"></label>
       <a id="print-download" hidden></a>
     </div>
-    <p id="print-status" role="status"></p>
+    <p id="print-status" role="status" style="white-space: pre-line"></p>
     <div id="print-pages"></div>`);
   const runButton = panel.querySelector('#print-run');
   const openInput = panel.querySelector('#print-open');
@@ -173,8 +173,9 @@
       return;
     }
     const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
+    // What the preview tool says of the file, line for line.
     let message = `${name}: ${plural(doc.pages.length, 'page')}, ${plural(doc.pictures, 'picture')}`;
-    if (doc.pages.length > 0 && !doc.lastEnded) message += '. The last page has no reset after it: the printer ejects it when the job ends.';
+    if (doc.pages.length > 0 && !doc.lastEnded) message += '\nThe last page has no reset after it: the printer ejects it when the job ends.';
     doc.pages.forEach((page, i) => {
       const figure = document.createElement('figure');
       figure.className = 'print-page';
@@ -204,7 +205,7 @@
     pagesBox.replaceChildren();
     tell('printing', 'Printing every section on the virtual clock…');
     try {
-      const handle = await window.vireo.start({ args: ['print'], clock: 'virtual', input: ANSWER_YES, canvas: null });
+      const handle = await window.vireo.start({ args: ['print'], clock: 'virtual', stdin: ANSWER_YES, canvas: null });
       const end = await handle.done;
       const bytes = handle.readFile(PRINT_FILE);
       if (!bytes || bytes.length === 0) {

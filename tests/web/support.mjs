@@ -46,6 +46,12 @@ const TYPES = {
 export function serve(root) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
+    // The browser asks every server for an icon; the page has none to give.
+    if (url.pathname === '/favicon.ico') {
+      res.writeHead(204);
+      res.end();
+      return;
+    }
     const file = path.join(root, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ''));
     const target = file.endsWith(path.sep) ? path.join(file, 'index.html') : file;
     if (!target.startsWith(root + path.sep) || !fs.existsSync(target) || !fs.statSync(target).isFile()) {
@@ -194,14 +200,14 @@ export function tempDir(prefix) {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
 
-// Runs the native 47demo headless on the virtual clock in a folder of its own
+// Runs the native 47demo headless (on the virtual clock unless told) in a folder of its own
 // with a copy of its data file: the events text as VIREO_INPUT, stdin as its
 // standard input. Resolves to {code, out, dir}; shots land in dir.
-export function runHeadless(demo, { machine = 'pc', events = '', args = [], stdin = '' } = {}) {
+export function runHeadless(demo, { machine = 'pc', clock = 'virtual', events = '', args = [], stdin = '' } = {}) {
   const dir = tempDir('vireo-web-headless-');
   fs.copyFileSync(path.join(path.dirname(demo), '47demo.dat'), path.join(dir, '47demo.dat'));
   fs.writeFileSync(path.join(dir, 'events.txt'), events);
-  const env = { PATH: process.env.PATH, VIREO_HOST: 'headless', VIREO_CLOCK: 'virtual', VIREO_MACHINE: machine,
+  const env = { PATH: process.env.PATH, VIREO_HOST: 'headless', VIREO_CLOCK: clock, VIREO_MACHINE: machine,
     VIREO_INPUT: path.join(dir, 'events.txt') };
   return new Promise((resolve, reject) => {
     const child = spawn(demo, args, { cwd: dir, env, stdio: ['pipe', 'pipe', 'inherit'] });

@@ -1,0 +1,376 @@
+// The page in headless Chromium against the native program:
+//  - driven through its query string with the same timed input events as a
+//    headless run on the virtual clock, its shots equal the headless host's
+//    pixel for pixel, and its ending is the same (PC and handheld, speeds);
+//  - bad settings in the query string end it with the native program's line;
+//  - real keys on the real clock: Down turns a page, Ctrl held pauses, Esc
+//    shows the menu, F1 the help, Ctrl+C leaves;
+//  - the print-out: the file downloaded equals the headless print run's but
+//    for its dates and times, its pages look as the print preview tool draws
+//    them, and a print file the reader refuses shows the tool's message.
+//
+// Usage: node web_test.mjs --page build-web/out --demo build/out/47demo
+// (the 47demo.dat and the pcl-preview beside the program). It starts and
+// stops its own server on 127.0.0.1 and its own browser (Debian's chromium;
+// VIREO_CHROMIUM names another).
+import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  canvasFrame, checkPageDir, imageDifference, launchBrowser, openPage, pageShots, pageUrl, parseArgs,
+  readPng, runHeadless, runPreview, serve, tempDir, waitForEnd, withoutDatesAndTimes,
+} from './support.mjs';
+
+const args = parseArgs(process.argv.slice(2), ['page', 'demo']);
+const pageDir = checkPageDir(args.page);
+const demo = path.resolve(args.demo);
+
+let server, browser;
+before(async () => {
+  server = await serve(pageDir);
+  browser = await launchBrowser();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+// Whatever went wrong inside the page, said with the failure.
+function assertNoPageErrors(page) {
+  assert.deepEqual(page.vireoErrors, [], 'the page reported errors');
+}
+
+async function speedEvents(n) {
+  const page = await openPage(browser);
+  await page.goto(pageUrl(server.url, {}));
+  const lines = await page.evaluate((speed) => window.vireo.speedEvents(speed), n);
+  await page.context().close();
+  return lines;
+}
+
+// ---- shots on the virtual clock ----------------------------------------------
+
+// Keys through the intro, a page turned back and forth, the help picture,
+// the menu and a section chosen there, a pause held with Ctrl; a shot every
+// few ticks through all of it (the first ones catch the speed screen when a
+// speed is set), then Ctrl+C.
+function tourEvents(machine) {
+  const keys = {
+    70: 'key Down', 130: 'key Up', 175: 'key F1', 205: 'key Esc', 240: 'key Esc',
+    265: 'key Right', 275: 'key Down', 285: 'key Enter', 330: 'ctrl down', 360: 'ctrl up', 420: 'key Esc',
+    435: machine === 'handheld' ? 'key App-Note' : 'key N',
+  };
+  const lines = [];
+  for (let t = 3; t <= 520; t++) {
+    if (keys[t]) lines.push(`${t} ${keys[t]}`);
+    if (t % 7 === 3) lines.push(`${t} shot tour-${String(t).padStart(3, '0')}.png`);
+  }
+  lines.push('525 key Ctrl+C');
+  return lines.join('\n') + '\n';
+}
+
+const SHOT_CASES = [
+  { machine: 'pc', speed: 0 },
+  { machine: 'handheld', speed: 0 },
+  { machine: 'pc', speed: -3 },
+  { machine: 'handheld', speed: 2 },
+];
+
+describe('the page on the virtual clock shows what the headless host shoots', () => {
+  for (const c of SHOT_CASES) {
+    test(`${c.machine} at speed ${c.speed}`, async () => {
+      const events = tourEvents(c.machine);
+      const native = await runHeadless(demo, { machine: c.machine, events: (await speedEvents(c.speed)) + events });
+      const page = await openPage(browser);
+      await page.goto(pageUrl(server.url, { machine: c.machine, clock: 'virtual', speed: c.speed, input: events, autostart: 1 }));
+      const end = await waitForEnd(page);
+      assert.deepEqual(end, { code: native.code, text: native.out }, 'the page ends as the headless run does');
+      const shots = await pageShots(page);
+      const names = fs.readdirSync(native.dir).filter((n) => n.endsWith('.png')).sort();
+      assert.ok(names.length > 70, `the headless run wrote ${names.length} shots`);
+      assert.deepEqual(Object.keys(shots).sort(), names, 'the page took the same shots');
+      const distinct = new Set();
+      for (const name of names) {
+        const want = readPng(path.join(native.dir, name));
+        distinct.add(crypto.createHash('sha1').update(want.rgba).digest('hex'));
+        assert.equal(imageDifference(shots[name], want), null, `${name} differs`);
+      }
+      // The tour shows many screens, not one screen many times.
+      assert.ok(distinct.size > 8, `only ${distinct.size} different screens`);
+      assertNoPageErrors(page);
+      await page.context().close();
+      fs.rmSync(native.dir, { recursive: true });
+    });
+  }
+});
+
+describe('a bad setting in the query string ends the page as it ends the program', () => {
+  const CASES = [
+    { name: 'an unknown machine', query: { machine: 'tablet' }, env: { machine: 'tablet' } },
+    { name: 'an unknown clock', query: { clock: 'sundial' }, env: { clock: 'sundial' } },
+    { name: 'a malformed input event', query: { clock: 'virtual', input: '5 key Down\n9 jump Up\n' }, events: '5 key Down\n9 jump Up\n' },
+  ];
+  for (const c of CASES) {
+    test(c.name, async () => {
+      const native = await runHeadless(demo, { machine: c.env?.machine ?? 'pc', clock: c.env?.clock, events: c.events ?? '' });
+      const page = await openPage(browser);
+      await page.goto(pageUrl(server.url, { ...c.query, autostart: 1 }));
+      const end = await waitForEnd(page);
+      // The events file is a path of the native run's folder, and the page's own.
+      const line = native.out.split(path.join(native.dir, 'events.txt')).join('/input-events.txt');
+      assert.match(line, /^VIREO: /);
+      assert.deepEqual(end, { code: native.code, text: line });
+      assertNoPageErrors(page);
+      await page.context().close();
+      fs.rmSync(native.dir, { recursive: true });
+    });
+  }
+
+  test('a speed out of range', async () => {
+    const page = await openPage(browser);
+    await page.goto(pageUrl(server.url, { speed: 9, autostart: 1 }));
+    const end = await waitForEnd(page);
+    assert.equal(end.code, 1);
+    assert.match(end.text, /^VIREO: speed=9 .*-4 to 4/);
+    assert.equal(end.text.trim().split('\n').length, 1, 'one line');
+    await page.context().close();
+  });
+});
+
+// ---- real keys on the real clock ---------------------------------------------
+
+const frameKey = (f) => {
+  const rgb = Buffer.alloc(f.width * f.height * 3);
+  for (let i = 0; i < f.width * f.height; i++) f.rgba.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  return crypto.createHash('sha1').update(rgb).digest('hex');
+};
+
+// Polls the page's screen until it is one of the frames wanted.
+async function waitForFrame(page, wanted, what, timeout = 30000) {
+  const stop = Date.now() + timeout;
+  let last = null;
+  while (Date.now() < stop) {
+    const f = await canvasFrame(page, 320, 200);
+    if (f) {
+      last = frameKey(f);
+      if (wanted.has(last)) return last;
+    }
+    await page.waitForTimeout(50);
+  }
+  assert.fail(`the screen never showed ${what} (last ${last})`);
+}
+
+test('real keys on the real clock turn a page, pause, show the menu and the help, and leave', async () => {
+  // The headless run gives the frames each step may show: a shot every tick,
+  // each step's frames taken from a little after its key to the next key.
+  const steps = [
+    { name: 'the intro\'s first page', key: null, tick: 0, settle: 30 },
+    { name: 'the intro\'s second page', key: 'Down', tick: 60, settle: 20 },
+    { name: 'the menu', key: 'Escape', event: 'Esc', tick: 150, settle: 5 },
+    { name: 'the help picture', key: 'F1', tick: 200, settle: 5 },
+    { name: 'the menu again', key: 'Escape', event: 'Esc', tick: 240, settle: 5 },
+  ];
+  const end = 290;
+  let events = '';
+  for (let t = 1; t < end; t++) {
+    for (const s of steps) if (s.key && s.tick === t) events += `${t} key ${s.event ?? s.key}\n`;
+    events += `${t} shot f${t}.png\n`;
+  }
+  events += `${end} key Ctrl+C\n`;
+  const native = await runHeadless(demo, { events });
+  const frameAt = (t) => frameKey(readPng(path.join(native.dir, `f${t}.png`)));
+  steps.forEach((s, i) => {
+    const to = i + 1 < steps.length ? steps[i + 1].tick : end;
+    s.frames = new Set();
+    for (let t = s.tick + s.settle; t < to; t++) s.frames.add(frameAt(t));
+  });
+  // The longest the second page stays unchanged on its own: a pause held
+  // for twice that shows that Ctrl, not chance, kept the screen still.
+  const second = steps[1];
+  let longest = 0, run = 0;
+  for (let t = second.tick + second.settle + 1; t < steps[2].tick; t++) {
+    run = frameAt(t) === frameAt(t - 1) ? run + 1 : 0;
+    longest = Math.max(longest, run);
+  }
+  assert.ok(longest > 0 && longest < 80, `the second page stays unchanged ${longest} ticks`);
+  const holdMs = Math.ceil((2 * longest + 10) * 65536 / 1193182 * 1000);
+
+  const page = await openPage(browser);
+  await page.goto(pageUrl(server.url, { machine: 'pc', autostart: 1 }));
+  await page.waitForFunction(() => window.vireoStatus === 'running');
+  await waitForFrame(page, steps[0].frames, steps[0].name);
+
+  await page.keyboard.press('ArrowDown');
+  const held = await waitForFrame(page, second.frames, second.name);
+  assert.ok(!steps[0].frames.has(held));
+
+  await page.keyboard.down('Control');
+  await page.waitForTimeout(300);  // what was being drawn when Ctrl went down
+  const still = frameKey(await canvasFrame(page, 320, 200));
+  for (const stop = Date.now() + holdMs; Date.now() < stop;) {
+    await page.waitForTimeout(100);
+    assert.equal(frameKey(await canvasFrame(page, 320, 200)), still, 'the screen changed while Ctrl was held');
+  }
+  await page.keyboard.up('Control');
+  const moved = Date.now() + 30000;
+  while (frameKey(await canvasFrame(page, 320, 200)) === still) {
+    assert.ok(Date.now() < moved, 'the demonstration did not go on after Ctrl was let go');
+    await page.waitForTimeout(50);
+  }
+
+  for (const s of steps.slice(2)) {
+    await page.keyboard.press(s.key);
+    await waitForFrame(page, s.frames, s.name);
+  }
+  assert.equal(await page.evaluate(() => window.vireoStatus), 'running');
+  await page.keyboard.press('Control+c');
+  const ending = await waitForEnd(page, 30000);
+  assert.deepEqual(ending, { code: native.code, text: native.out }, 'Ctrl+C leaves with the farewell');
+  assert.ok(await page.isVisible('#farewell'), 'the farewell is shown');
+  assertNoPageErrors(page);
+  await page.context().close();
+  fs.rmSync(native.dir, { recursive: true });
+});
+
+// ---- the print-out -------------------------------------------------------------
+
+// The page's canvas of a print page against the preview tool's PNG of it at
+// four times the size: every dark pixel of the page has ink near it in the
+// tool's picture, and every spot the tool inked solid is dark near it on the
+// page (one pixel's room for where a 4-dot square or a glyph's edge falls).
+function printPageDifference(canvas, png) {
+  const w = canvas.width, h = canvas.height;
+  const tool = new Float32Array(w * h);
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) {
+      let sum = 0, n = 0;
+      for (let dy = 0; dy < 4; dy++) {
+        for (let dx = 0; dx < 4; dx++) {
+          const X = x * 4 + dx, Y = y * 4 + dy;
+          if (X < png.width && Y < png.height) { sum += png.rgba[(Y * png.width + X) * 4]; n++; }
+        }
+      }
+      tool[y * w + x] = n ? sum / n : 255;
+    }
+  }
+  const near = (grid, x, y, test) => {
+    for (let dy = -1; dy <= 1; dy++) {
+      for (let dx = -1; dx <= 1; dx++) {
+        const X = x + dx, Y = y + dy;
+        if (X >= 0 && Y >= 0 && X < w && Y < h && test(grid[Y * w + X])) return true;
+      }
+    }
+    return false;
+  };
+  let extra = 0, missing = 0, dark = 0;
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) {
+      const shown = canvas.grey[y * w + x];
+      if (shown < 128) {
+        dark++;
+        if (!near(tool, x, y, (v) => v < 192)) extra++;
+      }
+      if (tool[y * w + x] < 64 && !near(canvas.grey, x, y, (v) => v < 128)) missing++;
+    }
+  }
+  return { dark, extra, missing };
+}
+
+async function printPages(page) {
+  const encoded = await page.evaluate(() => [...document.querySelectorAll('#print-pages canvas')].map((c) => {
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const grey = new Uint8Array(c.width * c.height);
+    for (let i = 0; i < grey.length; i++) grey[i] = d[i * 4];
+    let binary = '';
+    for (let i = 0; i < grey.length; i += 0x8000) binary += String.fromCharCode.apply(null, grey.subarray(i, i + 0x8000));
+    return { width: c.width, height: c.height, grey: btoa(binary) };
+  }));
+  return encoded.map((c) => ({ ...c, grey: Buffer.from(c.grey, 'base64') }));
+}
+
+// What the preview tool says of a file, as the page says it: its lines but
+// the pages it wrote, the file named by its name alone.
+function toolSummary(out, file, name) {
+  return out.split('\n').filter((l) => l && !l.startsWith('wrote ')).join('\n').split(file).join(name);
+}
+
+test('the print button makes the print-out, offers it and shows its pages as the preview tool draws them', async () => {
+  const native = await runHeadless(demo, { args: ['print'], stdin: 'y' });
+  const nativeFile = path.join(native.dir, '47demo.pcl');
+  const nativeBytes = fs.readFileSync(nativeFile);
+  assert.ok(nativeBytes.length > 100000, 'the headless print run wrote its file');
+  const preview = await runPreview(demo, ['--png-prefix', path.join(native.dir, 'page'), nativeFile]);
+  assert.equal(preview.code, 0, preview.err);
+
+  const page = await openPage(browser);
+  await page.goto(pageUrl(server.url, {}));
+  await page.click('#print-run');
+  await page.waitForFunction(() => !['idle', 'printing'].includes(window.vireoPrint.status), null, { timeout: 120000 });
+  const state = await page.evaluate(() => ({ status: window.vireoPrint.status, message: window.vireoPrint.message }));
+  assert.equal(state.status, 'shown', state.message);
+  assert.equal(state.message, toolSummary(preview.out, nativeFile, '47demo.pcl'));
+
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#print-download')]);
+  assert.equal(download.suggestedFilename(), '47demo.pcl');
+  const got = fs.readFileSync(await download.path());
+  assert.equal(got.length, nativeBytes.length, 'the downloaded file is as long as the headless run\'s');
+  assert.ok(withoutDatesAndTimes(got) === withoutDatesAndTimes(nativeBytes),
+    'the downloaded file equals the headless run\'s but for its dates and times');
+
+  const canvases = await printPages(page);
+  const pngs = fs.readdirSync(native.dir).filter((n) => /^page-\d+\.png$/.test(n));
+  assert.equal(canvases.length, pngs.length, 'as many pages as the preview tool draws');
+  canvases.forEach((c, i) => {
+    const d = printPageDifference(c, readPng(path.join(native.dir, `page-${i + 1}.png`)));
+    assert.ok(d.dark > 100, `page ${i + 1} is drawn`);
+    assert.deepEqual({ extra: d.extra, missing: d.missing }, { extra: 0, missing: 0 }, `page ${i + 1} differs from the tool's`);
+  });
+  assertNoPageErrors(page);
+  await page.context().close();
+  fs.rmSync(native.dir, { recursive: true });
+});
+
+describe('a print file from the disk is read as the preview tool reads it', () => {
+  let printFile;
+  before(async () => {
+    const native = await runHeadless(demo, { args: ['print'], stdin: 'y' });
+    printFile = fs.readFileSync(path.join(native.dir, '47demo.pcl'));
+    fs.rmSync(native.dir, { recursive: true });
+  });
+  const CASES = [
+    { name: 'cut off inside a picture', bytes: () => printFile.subarray(0, 5000), shown: false },
+    { name: 'with a command the demonstration never writes', bytes: () => Buffer.concat([printFile.subarray(0, 800), Buffer.from('\x1b&l1O')]), shown: false },
+    { name: 'with a control byte in a caption', bytes: () => Buffer.from('\x1bE\x1b*p100x5YIntro\x07 000'), shown: false },
+    { name: 'a picture, not a print file', bytes: () => Buffer.from('\x89PNG\r\n\x1a\n\0\0\0\rIHDR'), shown: false },
+    { name: 'empty, as a declined print-out leaves it', bytes: () => Buffer.alloc(0), shown: true },
+  ];
+  for (const c of CASES) {
+    test(c.name, async () => {
+      const dir = tempDir('vireo-web-pcl-');
+      const file = path.join(dir, 'odd.pcl');
+      fs.writeFileSync(file, c.bytes());
+      const tool = await runPreview(demo, ['--png-prefix', path.join(dir, 'page'), file]);
+      const page = await openPage(browser);
+      await page.goto(pageUrl(server.url, {}));
+      await page.setInputFiles('#print-open', { name: 'odd.pcl', mimeType: 'application/octet-stream', buffer: c.bytes() });
+      await page.waitForFunction(() => !['idle', 'printing'].includes(window.vireoPrint.status));
+      const state = await page.evaluate(() => ({ status: window.vireoPrint.status, message: window.vireoPrint.message,
+        pages: document.querySelectorAll('#print-pages canvas').length }));
+      if (c.shown) {
+        assert.equal(tool.code, 0, tool.err);
+        assert.deepEqual(state, { status: 'shown', message: toolSummary(tool.out, file, 'odd.pcl'), pages: 0 });
+      } else {
+        assert.equal(tool.code, 1);
+        const prefix = `pcl-preview: ${file}: `;
+        assert.ok(tool.err.startsWith(prefix), tool.err);
+        assert.deepEqual(state, { status: 'refused', message: `odd.pcl: ${tool.err.slice(prefix.length).trimEnd()}`, pages: 0 });
+      }
+      assertNoPageErrors(page);
+      await page.context().close();
+      fs.rmSync(dir, { recursive: true });
+    });
+  }
+});
