@@ -33,6 +33,16 @@
   const panel = document.getElementById('print-panel');
   if (!panel) return;
 
+  // The panel's own look, kept with it.
+  document.head.insertAdjacentHTML('beforeend', `<style>
+    #print-panel .print-controls { display: flex; flex-wrap: wrap; align-items: center; gap: 0.5em 1.5em; }
+    #print-panel a { color: #9cf; }
+    #print-status { white-space: pre-line; color: #bbb; }
+    #print-pages { display: flex; flex-wrap: wrap; gap: 1.2em; }
+    #print-pages figure { margin: 0; }
+    #print-pages canvas { display: block; max-width: 100%; height: auto; background: #fff; }
+    #print-pages figcaption { text-align: center; color: #999; }
+  </style>`);
   panel.insertAdjacentHTML('beforeend', `
     <h2>The print-out</h2>
     <p>The demonstration prints every section's pictures to ${PRINT_FILE}, a job for a laser printer.</p>
@@ -41,7 +51,7 @@
       <label>or look at a print file: <input type="file" id="print-open" accept=".pcl,.PCL"></label>
       <a id="print-download" hidden></a>
     </div>
-    <p id="print-status" role="status" style="white-space: pre-line"></p>
+    <p id="print-status" role="status"></p>
     <div id="print-pages"></div>`);
   const runButton = panel.querySelector('#print-run');
   const openInput = panel.querySelector('#print-open');
@@ -111,8 +121,7 @@
     const scale = ratio / DOTS_PER_PIXEL;  // canvas pixels a dot
     canvas.width = Math.ceil(PAGE_WIDTH_DOTS * scale);
     canvas.height = Math.ceil(PAGE_HEIGHT_DOTS * scale);
-    canvas.style.width = `${canvas.width / ratio}px`;
-    canvas.style.height = `${canvas.height / ratio}px`;
+    canvas.style.width = `${canvas.width / ratio}px`;  // the height follows
     const g = canvas.getContext('2d');
     g.fillStyle = '#fff';
     g.fillRect(0, 0, canvas.width, canvas.height);

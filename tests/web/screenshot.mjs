@@ -1,0 +1,43 @@
+// The pictures of docs/web.md: the page in headless Chromium with the intro's
+// first page on its screen (held there with Ctrl, as a viewer pauses it), and
+// the print-out's panel once the print pass has run.
+//
+// Usage: node screenshot.mjs --page build-web/out --out docs/images
+//   writes web-page.png and web-print.png there
+import path from 'node:path';
+
+import { checkPageDir, launchBrowser, openPage, pageUrl, parseArgs, serve } from './support.mjs';
+
+const args = parseArgs(process.argv.slice(2), ['page', 'out']);
+const pageDir = checkPageDir(args.page);
+const out = path.resolve(args.out);
+
+const server = await serve(pageDir);
+const browser = await launchBrowser();
+try {
+  const page = await openPage(browser, { viewport: { width: 1000, height: 760 } });
+  await page.goto(pageUrl(server.url, { machine: 'pc', autostart: 1 }));
+  await page.waitForFunction(() => window.vireoStatus === 'running');
+  // The intro's first page stands still from about 2.7 s to 4.8 s.
+  await page.waitForTimeout(3500);
+  await page.keyboard.down('Control');
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: path.join(out, 'web-page.png') });
+  console.log(`wrote ${path.join(out, 'web-page.png')}`);
+  await page.keyboard.up('Control');
+
+  // Wide enough for two pages side by side: the first holds only its date.
+  await page.setViewportSize({ width: 1400, height: 900 });
+  await page.click('#print-run');
+  await page.waitForFunction(() => !['idle', 'printing'].includes(window.vireoPrint.status), null, { timeout: 120000 });
+  const panel = await page.$('#print-panel');
+  await panel.scrollIntoViewIfNeeded();
+  const box = await panel.boundingBox();
+  await page.screenshot({ path: path.join(out, 'web-print.png'), fullPage: true,
+    clip: { x: box.x, y: box.y + (await page.evaluate(() => window.scrollY)), width: box.width, height: Math.min(box.height, 700) } });
+  console.log(`wrote ${path.join(out, 'web-print.png')}`);
+  if (page.vireoErrors.length) throw new Error(page.vireoErrors.join('\n'));
+} finally {
+  await browser.close();
+  await server.close();
+}
