@@ -17,6 +17,7 @@ import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import {
@@ -72,20 +73,23 @@ function tourEvents(machine) {
   return lines.join('\n') + '\n';
 }
 
+// disk: the page opened from its folder (file://) instead of the server.
 const SHOT_CASES = [
   { machine: 'pc', speed: 0 },
   { machine: 'handheld', speed: 0 },
   { machine: 'pc', speed: -3 },
   { machine: 'handheld', speed: 2 },
+  { machine: 'pc', speed: 1, disk: true },
 ];
 
 describe('the page on the virtual clock shows what the headless host shoots', () => {
   for (const c of SHOT_CASES) {
-    test(`${c.machine} at speed ${c.speed}`, async () => {
+    test(`${c.machine} at speed ${c.speed}${c.disk ? ', opened from the disk' : ''}`, async () => {
       const events = tourEvents(c.machine);
       const native = await runHeadless(demo, { machine: c.machine, events: (await speedEvents(c.speed)) + events });
       const page = await openPage(browser);
-      await page.goto(pageUrl(server.url, { machine: c.machine, clock: 'virtual', speed: c.speed, input: events, autostart: 1 }));
+      const base = c.disk ? `${pathToFileURL(pageDir)}/` : server.url;
+      await page.goto(pageUrl(base, { machine: c.machine, clock: 'virtual', speed: c.speed, input: events, autostart: 1 }));
       const end = await waitForEnd(page);
       assert.deepEqual(end, { code: native.code, text: native.out }, 'the page ends as the headless run does');
       const shots = await pageShots(page);
