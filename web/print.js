@@ -7,7 +7,7 @@
 // window.vireoPrint tells how far it got, for a person's console and the test:
 //   status  'idle' | 'printing' | 'shown' | 'refused' | 'failed'
 //   message the line shown under the buttons
-//   pages   the number of pages drawn
+//   pages   the number of pages drawn (at most 100)
 //   file    {name, bytes} of the last print file read
 (function () {
   'use strict';
@@ -26,6 +26,11 @@
   // (times the screen's pixel ratio), so the pictures stay sharp.
   const DOTS_PER_PIXEL = RASTER_DOT;
   const FONT = '"DejaVu Sans Mono", "Liberation Mono", monospace';
+  // A print run of every section writes about a megabyte in 20 pages; a file
+  // far larger, or pages far more, are not drawn whole, so that an odd file
+  // cannot take the page's memory.
+  const MAX_FILE_BYTES = 64 << 20;
+  const MAX_PAGES_DRAWN = 100;
 
   const state = { status: 'idle', message: '', pages: 0, file: null };
   window.vireoPrint = state;
@@ -146,35 +151,40 @@
   }
 
   // A raster's set bits become black squares of size pixels (one picture
-  // pixel, four dots), its clear bits let the page show through.
+  // pixel, four dots), its clear bits let the page show through. Only the part
+  // on the paper is drawn, however large a file makes its raster.
   function drawRaster(g, r, left, top, size) {
-    const width = r.stride * 8;
-    if (width === 0 || r.rows === 0) return;
-    const image = g.getImageData(left, top, width * size, r.rows * size);
+    const x0 = Math.max(0, left), y0 = Math.max(0, top);
+    const x1 = Math.min(g.canvas.width, left + r.stride * 8 * size), y1 = Math.min(g.canvas.height, top + r.rows * size);
+    if (x1 <= x0 || y1 <= y0) return;
+    const image = g.getImageData(x0, y0, x1 - x0, y1 - y0);
     const d = image.data;
-    for (let y = 0; y < r.rows; y++) {
-      for (let x = 0; x < width; x++) {
-        if (!(r.bits[y * r.stride + (x >> 3)] & (0x80 >> (x & 7)))) continue;
-        for (let sy = 0; sy < size; sy++) {
-          for (let sx = 0; sx < size; sx++) {
-            const at = (((y * size + sy) * width * size) + x * size + sx) * 4;
-            d[at] = d[at + 1] = d[at + 2] = 0;
-          }
-        }
+    for (let cy = y0; cy < y1; cy++) {
+      const row = Math.floor((cy - top) / size) * r.stride;
+      for (let cx = x0; cx < x1; cx++) {
+        const x = Math.floor((cx - left) / size);
+        if (!(r.bits[row + (x >> 3)] & (0x80 >> (x & 7)))) continue;
+        const at = ((cy - y0) * (x1 - x0) + (cx - x0)) * 4;
+        d[at] = d[at + 1] = d[at + 2] = 0;
       }
     }
-    g.putImageData(image, left, top);
+    g.putImageData(image, x0, y0);
   }
 
   async function show(name, bytes) {
     state.file = { name, bytes };
     state.pages = 0;
     pagesBox.replaceChildren();
+    if (bytes.length > MAX_FILE_BYTES) {
+      tell('refused', `${name}: more than ${MAX_FILE_BYTES} bytes, far more than any print run writes`);
+      return;
+    }
     let doc;
     try {
       doc = parse(await readerModule(), bytes);
     } catch (e) {
-      tell('failed', `${name}: the reader could not start (${e.message || e})`);
+      reader = null;  // an instance that failed is not asked again
+      tell('failed', `${name}: the reader failed (${e.message || e})`);
       return;
     }
     if (doc.error !== undefined) {
@@ -185,18 +195,25 @@
     // What the preview tool says of the file, line for line.
     let message = `${name}: ${plural(doc.pages.length, 'page')}, ${plural(doc.pictures, 'picture')}`;
     if (doc.pages.length > 0 && !doc.lastEnded) message += '\nThe last page has no reset after it: the printer ejects it when the job ends.';
-    doc.pages.forEach((page, i) => {
-      const figure = document.createElement('figure');
-      figure.className = 'print-page';
-      const canvas = document.createElement('canvas');
-      canvas.setAttribute('aria-label', `page ${i + 1}`);
-      drawPage(canvas, page);
-      const caption = document.createElement('figcaption');
-      caption.textContent = `Page ${i + 1}`;
-      figure.append(canvas, caption);
-      pagesBox.append(figure);
-    });
-    state.pages = doc.pages.length;
+    if (doc.pages.length > MAX_PAGES_DRAWN) message += `\nOnly the first ${MAX_PAGES_DRAWN} pages are drawn.`;
+    try {
+      doc.pages.slice(0, MAX_PAGES_DRAWN).forEach((page, i) => {
+        const figure = document.createElement('figure');
+        figure.className = 'print-page';
+        const canvas = document.createElement('canvas');
+        canvas.setAttribute('aria-label', `page ${i + 1}`);
+        drawPage(canvas, page);
+        const caption = document.createElement('figcaption');
+        caption.textContent = `Page ${i + 1}`;
+        figure.append(canvas, caption);
+        pagesBox.append(figure);
+      });
+    } catch (e) {
+      pagesBox.replaceChildren();
+      tell('failed', `${name}: its pages could not be drawn (${e.message || e})`);
+      return;
+    }
+    state.pages = Math.min(doc.pages.length, MAX_PAGES_DRAWN);
     tell('shown', message);
   }
 

@@ -349,7 +349,13 @@ describe('a print file from the disk is read as the preview tool reads it', () =
     { name: 'with a command the demonstration never writes', bytes: () => Buffer.concat([printFile.subarray(0, 800), Buffer.from('\x1b&l1O')]), shown: false },
     { name: 'with a control byte in a caption', bytes: () => Buffer.from('\x1bE\x1b*p100x5YIntro\x07 000'), shown: false },
     { name: 'a picture, not a print file', bytes: () => Buffer.from('\x89PNG\r\n\x1a\n\0\0\0\rIHDR'), shown: false },
-    { name: 'empty, as a declined print-out leaves it', bytes: () => Buffer.alloc(0), shown: true },
+    { name: 'empty, as a declined print-out leaves it', bytes: () => Buffer.alloc(0), shown: true, pages: 0 },
+    { name: 'a picture running off the paper', bytes: () => Buffer.concat([
+      Buffer.from('\x1bE\x1b*t75R\x1b*p2300x3000Y\x1b*r1A'),
+      ...Array.from({ length: 40 }, (_, r) => Buffer.concat([Buffer.from('\x1b*b100W'), Buffer.alloc(100, r % 2 ? 0xaa : 0x55)])),
+      Buffer.from('\x1b*rB\x1b*p100x100YOff the edge')]), shown: true, pages: 1, compare: true },
+    { name: 'more pages than the page draws', bytes: () => Buffer.from('\x1b*p100x100YA page\x1bE'.repeat(300)), shown: true, pages: 100,
+      more: '\nOnly the first 100 pages are drawn.' },
   ];
   for (const c of CASES) {
     test(c.name, async () => {
@@ -365,7 +371,13 @@ describe('a print file from the disk is read as the preview tool reads it', () =
         pages: document.querySelectorAll('#print-pages canvas').length }));
       if (c.shown) {
         assert.equal(tool.code, 0, tool.err);
-        assert.deepEqual(state, { status: 'shown', message: toolSummary(tool.out, file, 'odd.pcl'), pages: 0 });
+        assert.deepEqual(state, { status: 'shown', message: toolSummary(tool.out, file, 'odd.pcl') + (c.more ?? ''), pages: c.pages });
+        if (c.compare) {
+          (await printPages(page)).forEach((canvas, i) => {
+            const d = printPageDifference(canvas, readPng(path.join(dir, `page-${i + 1}.png`)));
+            assert.deepEqual({ extra: d.extra, missing: d.missing }, { extra: 0, missing: 0 }, `page ${i + 1} differs from the tool's`);
+          });
+        }
       } else {
         assert.equal(tool.code, 1);
         const prefix = `pcl-preview: ${file}: `;
