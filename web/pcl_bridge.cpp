@@ -15,7 +15,13 @@
 // top margin. Every text handed back is printable ASCII: the parser takes no
 // other text, and its messages name other bytes as 0xHH. The document stays
 // until the next parse.
+#include "pcl_bridge.h"
+
+#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#else
+#define EMSCRIPTEN_KEEPALIVE  // the native build of the unit tests
+#endif
 
 #include <algorithm>
 #include <cstdint>
