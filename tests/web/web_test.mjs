@@ -354,7 +354,7 @@ describe('a print file from the disk is read as the preview tool reads it', () =
       Buffer.from('\x1bE\x1b*t75R\x1b*p2300x3000Y\x1b*r1A'),
       ...Array.from({ length: 40 }, (_, r) => Buffer.concat([Buffer.from('\x1b*b100W'), Buffer.alloc(100, r % 2 ? 0xaa : 0x55)])),
       Buffer.from('\x1b*rB\x1b*p100x100YOff the edge')]), shown: true, pages: 1, compare: true },
-    { name: 'more pages than the page draws', bytes: () => Buffer.from('\x1b*p100x100YA page\x1bE'.repeat(300)), shown: true, pages: 100,
+    { name: 'more pages than the page draws', bytes: () => Buffer.from('\x1b*p100x100YA page\x1bE'.repeat(120)), shown: true, pages: 100,
       more: '\nOnly the first 100 pages are drawn.' },
   ];
   for (const c of CASES) {
@@ -362,7 +362,8 @@ describe('a print file from the disk is read as the preview tool reads it', () =
       const dir = tempDir('vireo-web-pcl-');
       const file = path.join(dir, 'odd.pcl');
       fs.writeFileSync(file, c.bytes());
-      const tool = await runPreview(demo, ['--png-prefix', path.join(dir, 'page'), file]);
+      // Pages as PNG only where they are compared: a PDF is quicker to write.
+      const tool = await runPreview(demo, [c.compare ? '--png-prefix' : '--pdf', path.join(dir, c.compare ? 'page' : 'all.pdf'), file]);
       const page = await openPage(browser);
       await page.goto(pageUrl(server.url, {}));
       await page.setInputFiles('#print-open', { name: 'odd.pcl', mimeType: 'application/octet-stream', buffer: c.bytes() });
