@@ -13,7 +13,7 @@
   'use strict';
 
   const PRINT_FILE = '47demo.pcl';
-  // The program's question is answered with this key, as a viewer would.
+  // The program asks on its console whether to print; the pass answers yes.
   const ANSWER_YES = 'y';
 
   // The paper as the printer puts it: letter at 300 dots per inch, the
