@@ -16,10 +16,13 @@ const runs = Number(args.runs || 5);
 const seconds = Number(args.seconds || 10);
 
 // Each wait: the keys that bring the demonstration there from its start. The
-// blank page is the browser's own share; the intro playing (pictures drawn,
-// wiped and blinked) shows what the figures look like when the page works.
+// blank page is the browser's own share, and with a timer that does nothing
+// at the tick's rate the least a wait that wakes every tick can cost; the
+// intro playing (pictures drawn, wiped and blinked) shows what the figures
+// look like when the page works.
 const WAITS = [
   { name: 'a blank page (the browser alone)', blank: true, keys: [] },
+  { name: 'a blank page with a timer 18.2 times a second', blank: true, timer: true, keys: [] },
   { name: 'the intro playing', keys: [] },
   { name: 'the menu', keys: ['Escape'] },
   { name: 'the help picture', keys: ['Escape', 'F1'] },
@@ -43,6 +46,7 @@ async function measure(browser, server, wait) {
   const page = await openPage(browser);
   if (wait.blank) {
     await page.goto('about:blank');
+    if (wait.timer) await page.evaluate(() => { const tick = () => setTimeout(tick, 65536000 / 1193182); tick(); });
   } else {
     await page.goto(pageUrl(server.url, { machine: 'pc', clock: 'real', autostart: 1 }));
     await page.waitForFunction(() => window.vireoStatus === 'running');
