@@ -46,13 +46,15 @@ const TYPES = {
 export function serve(root) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
-    // The browser asks every server for an icon; the page has none to give.
-    if (url.pathname === '/favicon.ico') {
-      res.writeHead(204);
-      res.end();
+    let name;
+    try {
+      name = decodeURIComponent(url.pathname);
+    } catch {
+      res.writeHead(400, { 'Content-Type': 'text/plain' });
+      res.end('bad path\n');
       return;
     }
-    const file = path.join(root, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ''));
+    const file = path.join(root, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
     const target = file.endsWith(path.sep) ? path.join(file, 'index.html') : file;
     if (!target.startsWith(root + path.sep) || !fs.existsSync(target) || !fs.statSync(target).isFile()) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
