@@ -111,6 +111,34 @@ describe('the page on the virtual clock shows what the headless host shoots', ()
   }
 });
 
+// Each run is the program afresh: started again, or with another machine or
+// speed chosen on the page, it shows what a headless run of its own shows.
+test('start again and the page\'s choices of machine and speed run the program afresh', async () => {
+  const events = '10 shot a.png\n40 shot b.png\n60 key Down\n90 shot c.png\n150 shot d.png\n160 key Ctrl+C\n';
+  const steps = [
+    { what: 'the query\'s run', machine: 'handheld', speed: 0, act: null },
+    { what: 'started again', machine: 'handheld', speed: 0, act: (page) => page.click('#again') },
+    { what: 'the PC chosen', machine: 'pc', speed: 0, act: (page) => page.selectOption('#machine', 'pc') },
+    { what: 'speed 2 chosen', machine: 'pc', speed: 2, act: (page) => page.selectOption('#speed', '2') },
+  ];
+  const page = await openPage(browser);
+  await page.goto(pageUrl(server.url, { machine: 'handheld', clock: 'virtual', input: events, autostart: 1 }));
+  for (const step of steps) {
+    if (step.act) await step.act(page);
+    const end = await waitForEnd(page);
+    const native = await runHeadless(demo, { machine: step.machine, events: (await speedEvents(step.speed)) + events });
+    assert.deepEqual(end, { code: native.code, text: native.out }, `${step.what}: the ending`);
+    const shots = await pageShots(page);
+    for (const name of ['a.png', 'b.png', 'c.png', 'd.png']) {
+      assert.ok(shots[name], `${step.what}: no ${name}`);
+      assert.equal(imageDifference(shots[name], readPng(path.join(native.dir, name))), null, `${step.what}: ${name} differs`);
+    }
+    fs.rmSync(native.dir, { recursive: true });
+  }
+  assertNoPageErrors(page);
+  await page.context().close();
+});
+
 describe('a bad setting in the query string ends the page as it ends the program', () => {
   const CASES = [
     { name: 'an unknown machine', query: { machine: 'tablet' }, env: { machine: 'tablet' } },
