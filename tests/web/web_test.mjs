@@ -180,14 +180,22 @@ const frameKey = (f) => {
   return crypto.createHash('sha1').update(rgb).digest('hex');
 };
 
+// The handheld's screen as its dark and light pixels: the canvas shows them in
+// the LCD's colours, a shot in black and white.
+const lcdKey = (f) => {
+  const bits = Buffer.alloc(f.width * f.height);
+  for (let i = 0; i < bits.length; i++) bits[i] = f.rgba[i * 4] + f.rgba[i * 4 + 1] + f.rgba[i * 4 + 2] < 3 * 128 ? 0 : 1;
+  return crypto.createHash('sha1').update(bits).digest('hex');
+};
+
 // Polls the page's screen until it is one of the frames wanted.
-async function waitForFrame(page, wanted, what, timeout = 30000) {
-  const stop = Date.now() + timeout;
+async function waitForFrame(page, wanted, what, { width = 320, height = 200, key = frameKey } = {}) {
+  const stop = Date.now() + 30000;
   let last = null;
   while (Date.now() < stop) {
-    const f = await canvasFrame(page, 320, 200);
+    const f = await canvasFrame(page, width, height);
     if (f) {
-      last = frameKey(f);
+      last = key(f);
       if (wanted.has(last)) return last;
     }
     await page.waitForTimeout(50);
@@ -262,6 +270,38 @@ test('real keys on the real clock turn a page, pause, show the menu and the help
   const ending = await waitForEnd(page, 30000);
   assert.deepEqual(ending, { code: native.code, text: native.out }, 'Ctrl+C leaves with the farewell');
   assert.ok(await page.isVisible('#farewell'), 'the farewell is shown');
+  assertNoPageErrors(page);
+  await page.context().close();
+  fs.rmSync(native.dir, { recursive: true });
+});
+
+test('the application key buttons on the handheld reach the demonstration', async () => {
+  // Esc for the menu at tick 20, the Note key at 60: the frames of each.
+  let events = '';
+  for (let t = 1; t < 120; t++) {
+    if (t === 20) events += '20 key Esc\n';
+    if (t === 60) events += '60 key App-Note\n';
+    events += `${t} shot f${t}.png\n`;
+  }
+  events += '120 key Ctrl+C\n';
+  const native = await runHeadless(demo, { machine: 'handheld', events });
+  const frames = (from, to) => {
+    const set = new Set();
+    for (let t = from; t < to; t++) set.add(lcdKey(readPng(path.join(native.dir, `f${t}.png`))));
+    return set;
+  };
+  const menu = frames(25, 60), note = frames(80, 120);
+  const lcd = { width: 240, height: 128, key: lcdKey };
+
+  const page = await openPage(browser);
+  await page.goto(pageUrl(server.url, { machine: 'handheld', autostart: 1 }));
+  await page.waitForFunction(() => window.vireoStatus === 'running');
+  await page.keyboard.press('Escape');
+  await waitForFrame(page, menu, 'the menu', lcd);
+  await page.click('#app-keys button:has-text("Note")');
+  await waitForFrame(page, note, 'the Note section', lcd);
+  // The button left the keys with the screen.
+  assert.equal(await page.evaluate(() => document.activeElement && document.activeElement.id), 'screen');
   assertNoPageErrors(page);
   await page.context().close();
   fs.rmSync(native.dir, { recursive: true });
