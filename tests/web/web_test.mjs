@@ -1,10 +1,13 @@
 // The page in headless Chromium against the native program:
 //  - driven through its query string with the same timed input events as a
 //    headless run on the virtual clock, its shots equal the headless host's
-//    pixel for pixel, and its ending is the same (PC and handheld, speeds);
+//    pixel for pixel, and its ending is the same (PC and handheld, speeds,
+//    served and opened from the disk); started again or with another machine
+//    or speed chosen on the page, likewise;
 //  - bad settings in the query string end it with the native program's line;
 //  - real keys on the real clock: Down turns a page, Ctrl held pauses, Esc
-//    shows the menu, F1 the help, Ctrl+C leaves;
+//    shows the menu, F1 the help, Ctrl+C leaves; the handheld's application
+//    key buttons reach the demonstration;
 //  - the print-out: the file downloaded equals the headless print run's but
 //    for its dates and times, its pages look as the print preview tool draws
 //    them, and a print file the reader refuses shows the tool's message.
