@@ -30,11 +30,14 @@ try {
   await page.setViewportSize({ width: 1400, height: 900 });
   await page.click('#print-run');
   await page.waitForFunction(() => !['idle', 'printing'].includes(window.vireoPrint.status), null, { timeout: 120000 });
-  const panel = await page.$('#print-panel');
-  await panel.scrollIntoViewIfNeeded();
-  const box = await panel.boundingBox();
-  await page.screenshot({ path: path.join(out, 'web-print.png'), fullPage: true,
-    clip: { x: box.x, y: box.y + (await page.evaluate(() => window.scrollY)), width: box.width, height: Math.min(box.height, 700) } });
+  // The panel brought to the top of the window and taken from there: a shot of
+  // the whole page would make the window as tall as the page, and the screen,
+  // which fits the window, would grow and push the panel down.
+  await page.evaluate(() => document.querySelector('#print-panel').scrollIntoView({ block: 'start' }));
+  const box = await (await page.$('#print-panel')).boundingBox();
+  const viewport = page.viewportSize();
+  await page.screenshot({ path: path.join(out, 'web-print.png'),
+    clip: { x: box.x, y: box.y, width: box.width, height: Math.min(box.height, viewport.height - box.y) } });
   console.log(`wrote ${path.join(out, 'web-print.png')}`);
   if (page.vireoErrors.length) throw new Error(page.vireoErrors.join('\n'));
 } finally {
