@@ -3,12 +3,18 @@
 // where the printer puts them, and any damage is refused at its byte offset.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <bit>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pcl_parse.h"
 #include "pcl_render.h"
+#include "platform/png_file.h"
 #include "print/pcl_print.h"
 #include "support/machine_fixture.h"
 #include "support/run_program.h"
@@ -29,6 +35,105 @@ std::vector<uint8_t> screen(int seed) {
 
 bool pixel(const std::vector<uint8_t>& b, int x, int y) {
     return b[8 + y * 30 + x / 8] & (0x80 >> (x % 8));
+}
+
+// A page the print-out never makes: rules and rasters that cross the words of
+// a row of dots at every offset, and rules, rasters and text that run off the
+// paper's right edge and its foot.
+PclPage edge_page() {
+    PclPage page;
+    for (int x : {21, 22, 24, 51, 52, 53, 84, 85}) page.rules.push_back({x, 10 + 3 * x, 1 + x % 40, 2});
+    page.rules.push_back({2400, 100, 500, 8});   // off the right edge
+    page.rules.push_back({600, 3100, 40, 200});  // off the foot
+    page.rules.push_back({700, 50, 0, 30});      // no width: nothing
+    PclRaster r;
+    r.x = 2000, r.y = 3000;  // its lower right part off the paper
+    for (int y = 0; y < 100; y++) {
+        std::vector<uint8_t> row(static_cast<size_t>(y % 7 == 0 ? 0 : 30 + y % 3));
+        for (size_t i = 0; i < row.size(); i++) row[i] = static_cast<uint8_t>(0xA5 ^ (i * 37 + y));
+        r.rows.push_back(row);
+    }
+    page.rasters.push_back(r);
+    r.x = 13, r.y = 7;
+    page.rasters.push_back(r);
+    page.texts.push_back({2350, 400, "Config 123"});
+    page.texts.push_back({10, 3130, "Sheet 007 {}|~"});
+    return page;
+}
+
+// A page as the cairo renderer draws it on white paper: dark below mid grey.
+std::vector<bool> cairo_dark_dots(const PclPage& page) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, PAGE_WIDTH_DOTS, PAGE_HEIGHT_DOTS);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    render_page(cr, page);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const uint8_t* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    std::vector<bool> dark(static_cast<size_t>(PAGE_WIDTH_DOTS) * PAGE_HEIGHT_DOTS);
+    for (int y = 0; y < PAGE_HEIGHT_DOTS; y++)
+        for (int x = 0; x < PAGE_WIDTH_DOTS; x++)
+            dark[static_cast<size_t>(y) * PAGE_WIDTH_DOTS + x] =
+                (reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFF) < 128;
+    cairo_surface_destroy(s);
+    return dark;
+}
+
+// The dots of an A1 surface, set where black.
+std::vector<bool> surface_dots(cairo_surface_t* s) {
+    const uint8_t* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    std::vector<bool> dots(static_cast<size_t>(PAGE_WIDTH_DOTS) * PAGE_HEIGHT_DOTS);
+    const bool low_first = std::endian::native == std::endian::little;
+    for (int y = 0; y < PAGE_HEIGHT_DOTS; y++)
+        for (int x = 0; x < PAGE_WIDTH_DOTS; x++) {
+            const uint32_t w = reinterpret_cast<const uint32_t*>(data + y * stride)[x / 32];
+            dots[static_cast<size_t>(y) * PAGE_WIDTH_DOTS + x] = (w >> (low_first ? x % 32 : 31 - x % 32)) & 1;
+        }
+    return dots;
+}
+
+// The first dot where two pages differ, as "x,y", or "" when none does.
+std::string first_difference(const std::vector<bool>& a, const std::vector<bool>& b) {
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i])
+            return std::to_string(i % PAGE_WIDTH_DOTS) + "," + std::to_string(i / PAGE_WIDTH_DOTS);
+    return "";
+}
+
+// A PNG page read back: its bit depth and colour type, and its dots, black
+// where the pixel is black; any other pixel than black or white fails.
+struct PngPage {
+    int bit_depth = 0, color_type = -1;
+    std::vector<bool> dots;
+};
+
+PngPage read_png_page(const std::string& path) {
+    PngPage page;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return page;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_read_info(png, info);
+        page.bit_depth = png_get_bit_depth(png, info);
+        page.color_type = png_get_color_type(png, info);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(f);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    std::string err;
+    if (!read_png_rgb(path, w, h, rgb, err) || w != PAGE_WIDTH_DOTS || h != PAGE_HEIGHT_DOTS) return page;
+    page.dots.resize(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < page.dots.size(); i++) {
+        if (rgb[3 * i] != 0 && rgb[3 * i] != 255) return PngPage{};
+        page.dots[i] = rgb[3 * i] == 0;
+    }
+    return page;
 }
 
 class PclPreview : public ::testing::Test {
@@ -137,6 +242,75 @@ TEST_F(PclPreview, RenderedPagePutsEachPixelWhereThePrinterWould) {
     EXPECT_FALSE(dark(left + 480, top + 512));
     EXPECT_TRUE(dark(left + 480, top + 513));
     cairo_surface_destroy(s);
+}
+
+// The dots of the PNG pages, set straight into the page's bits, are the
+// cairo render's cut at mid grey: every page of a print run, and a page of
+// rules, rasters and text that cross words and run off the paper.
+TEST_F(PclPreview, PageDotsAreTheCairoRenderCutAtMidGrey) {
+    PclDocument doc;
+    PclError err;
+    ASSERT_TRUE(parse(print_run(), doc, err));
+    doc.pages.push_back(edge_page());
+    for (size_t p = 0; p < doc.pages.size(); p++) {
+        cairo_surface_t* s = render_page_dots(doc.pages[p]);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(first_difference(surface_dots(s), cairo_dark_dots(doc.pages[p])), "") << "page " << p;
+        cairo_surface_destroy(s);
+    }
+}
+
+// The pages' PNG files are one bit a pixel, black and white, the page's dots;
+// written several at once or one by one, byte for byte the same files.
+TEST_F(PclPreview, PngPagesAreOneBitAndTheSameHoweverManyWorkers) {
+    PclDocument doc;
+    PclError err;
+    ASSERT_TRUE(parse(print_run(), doc, err));
+    doc.pages.push_back(edge_page());
+    std::vector<std::string> one, many;
+    for (size_t p = 0; p < doc.pages.size(); p++) {
+        one.push_back(dir_ + "/one-" + std::to_string(p) + ".png");
+        many.push_back(dir_ + "/many-" + std::to_string(p) + ".png");
+    }
+    EXPECT_EQ(write_pages_png(doc, one, 1), std::vector<std::string>(doc.pages.size()));
+    EXPECT_EQ(write_pages_png(doc, many, 4), std::vector<std::string>(doc.pages.size()));
+    for (size_t p = 0; p < doc.pages.size(); p++) {
+        EXPECT_EQ(read_file(one[p]), read_file(many[p])) << "page " << p;
+        const PngPage png = read_png_page(many[p]);
+        EXPECT_EQ(png.bit_depth, 1);
+        EXPECT_EQ(png.color_type, PNG_COLOR_TYPE_GRAY);
+        cairo_surface_t* s = render_page_dots(doc.pages[p]);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(png.dots.size(), static_cast<size_t>(PAGE_WIDTH_DOTS) * PAGE_HEIGHT_DOTS);
+        EXPECT_EQ(first_difference(png.dots, surface_dots(s)), "") << "page " << p;
+        cairo_surface_destroy(s);
+    }
+}
+
+// A page that cannot be written says so with its path; pages after it that no
+// worker took say they were not written; the pages before it are written.
+TEST_F(PclPreview, APageThatCannotBeWrittenIsReportedInItsPlace) {
+    PclDocument doc;
+    PclError err;
+    ASSERT_TRUE(parse(print_run(), doc, err));
+    std::vector<std::string> paths;
+    for (size_t p = 0; p < doc.pages.size(); p++)
+        paths.push_back(dir_ + (p == 1 ? "/missing/p" : "/p") + std::to_string(p) + ".png");
+    for (unsigned workers : {1u, 3u}) {
+        const std::vector<std::string> errors = write_pages_png(doc, paths, workers);
+        ASSERT_EQ(errors.size(), doc.pages.size());
+        EXPECT_EQ(errors[0], "") << workers;
+        EXPECT_TRUE(std::filesystem::exists(paths[0]));
+        EXPECT_EQ(errors[1], paths[1] + ": No such file or directory") << workers;
+        for (size_t p = 2; p < errors.size(); p++) {
+            if (!errors[p].empty()) {
+                EXPECT_EQ(errors[p], paths[p] + ": not written, as an earlier page failed");
+            }
+        }
+        if (workers == 1) {
+            EXPECT_NE(errors[2], "");
+        }
+    }
 }
 
 TEST_F(PclPreview, DamageIsRefusedAtItsOffset) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "input_file.h"
@@ -17,7 +19,8 @@ static const char USAGE[] =
     "printer prints them: letter paper at 300 dots per inch, the pictures at\n"
     "75 dots per inch, the frames' rules, the captions and the date.\n"
     "\n"
-    "  --png-prefix P  write each page to P-N.png (N from 1), 2550 by 3300 pixels\n"
+    "  --png-prefix P  write each page to P-N.png (N from 1), 2550 by 3300 pixels,\n"
+    "                  black and white\n"
     "  --pdf F         write all pages to the PDF file F\n"
     "  --help          show this text\n"
     "\n"
@@ -100,19 +103,37 @@ int main(int argc, char** argv) {
     if (!doc.pages.back().ended_by_reset)
         printf("The last page has no reset after it: the printer ejects it when the job ends.\n");
 
-    std::string err;
-    if (!png_prefix.empty())
-        for (size_t i = 0; i < doc.pages.size(); i++) {
-            const std::string path = png_prefix + "-" + std::to_string(i + 1) + ".png";
-            if (!write_page_png(doc.pages[i], path, err)) {
-                fprintf(stderr, "pcl-preview: %s\n", err.c_str());
-                return 1;
-            }
-            printf("wrote %s\n", path.c_str());
-        }
+    // The PDF is written meanwhile, by a thread of its own, as it needs no page
+    // of the PNG files and they need none of it.
+    std::string pdf_err;
+    bool pdf_ok = true;
+    auto write_the_pdf = [&] { pdf_ok = write_pdf(doc, pdf_path, pdf_err); };
+    std::thread pdf;
     if (!pdf_path.empty()) {
-        if (!write_pdf(doc, pdf_path, err)) {
-            fprintf(stderr, "pcl-preview: %s\n", err.c_str());
+        try {
+            pdf = std::thread(write_the_pdf);
+        } catch (const std::system_error&) {
+            write_the_pdf();
+        }
+    }
+    std::vector<std::string> png_paths, png_errors;
+    if (!png_prefix.empty()) {
+        for (size_t i = 0; i < doc.pages.size(); i++)
+            png_paths.push_back(png_prefix + "-" + std::to_string(i + 1) + ".png");
+        png_errors = write_pages_png(doc, png_paths);
+    }
+    if (pdf.joinable()) pdf.join();
+
+    for (size_t i = 0; i < png_paths.size(); i++) {
+        if (!png_errors[i].empty()) {
+            fprintf(stderr, "pcl-preview: %s\n", png_errors[i].c_str());
+            return 1;
+        }
+        printf("wrote %s\n", png_paths[i].c_str());
+    }
+    if (!pdf_path.empty()) {
+        if (!pdf_ok) {
+            fprintf(stderr, "pcl-preview: %s\n", pdf_err.c_str());
             return 1;
         }
         printf("wrote %s\n", pdf_path.c_str());

@@ -1,15 +1,24 @@
-// Rendering parsed pages with cairo, to image surfaces and to PDF.
+// Rendering parsed pages: the PNG pages as one-bit dots, set directly where
+// they are whole (rules, rasters) and through cairo for the text, several pages
+// at once; the PDF through cairo alone.
 #include "pcl_render.h"
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
+#include <png.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -104,22 +113,185 @@ void render_page(cairo_t* cr, const PclPage& page) {
     cairo_restore(cr);
 }
 
-bool write_page_png(const PclPage& page, const std::string& path, std::string& err) {
+namespace {
+
+// A1 packs dots into 32-bit words whose first dot is the low bit on a
+// little-endian machine and the high bit on a big-endian one.
+constexpr bool LOW_BIT_FIRST = std::endian::native == std::endian::little;
+
+// The bits of dots [from, to) of one word, 0 <= from < to <= 32.
+uint32_t word_bits(int from, int to) {
+    if (!LOW_BIT_FIRST) std::swap(from, to), from = 32 - from, to = 32 - to;
+    const uint32_t below_to = to == 32 ? ~uint32_t{0} : (uint32_t{1} << to) - 1;
+    return below_to & ~((uint32_t{1} << from) - 1);
+}
+
+// The page's dots in an A1 surface, set where black.
+class PageDots {
+public:
+    explicit PageDots(cairo_surface_t* s)
+        : words_(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s))),
+          row_words_(cairo_image_surface_get_stride(s) / 4) {}
+
+    // Blackens the dots x0 <= x < x1, y0 <= y < y1, as far as they lie on the paper.
+    void fill(int x0, int y0, int x1, int y1) {
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+        x1 = std::min(x1, PAGE_WIDTH_DOTS), y1 = std::min(y1, PAGE_HEIGHT_DOTS);
+        if (x0 >= x1 || y0 >= y1) return;
+        const int first = x0 / 32, last = (x1 - 1) / 32;
+        const uint32_t head = word_bits(x0 % 32, first == last ? (x1 - 1) % 32 + 1 : 32);
+        const uint32_t tail = word_bits(0, (x1 - 1) % 32 + 1);
+        for (int y = y0; y < y1; y++) {
+            uint32_t* row = words_ + static_cast<ptrdiff_t>(y) * row_words_;
+            row[first] |= head;
+            if (first == last) continue;
+            for (int w = first + 1; w < last; w++) row[w] = ~uint32_t{0};
+            row[last] |= tail;
+        }
+    }
+
+private:
+    uint32_t* words_;
+    int row_words_;
+};
+
+// Each run of black pixels in a raster row becomes one block of dots.
+void set_raster(PageDots& dots, const PclRaster& r) {
+    const int left = LOGICAL_LEFT_DOTS + r.x, top = TOP_MARGIN_DOTS + r.y;
+    for (size_t y = 0; y < r.rows.size(); y++) {
+        const std::vector<uint8_t>& row = r.rows[y];
+        const int dot_y = top + PCL_RASTER_DOT * static_cast<int>(y);
+        const int pixels = static_cast<int>(row.size() * 8);
+        int run = -1;  // where the current run of black pixels began
+        for (int x = 0; x <= pixels; x++) {
+            const bool black = x < pixels && (row[static_cast<size_t>(x / 8)] & (0x80 >> (x % 8)));
+            if (black && run < 0) run = x;
+            if (!black && run >= 0) {
+                dots.fill(left + PCL_RASTER_DOT * run, dot_y, left + PCL_RASTER_DOT * x,
+                          dot_y + PCL_RASTER_DOT);
+                run = -1;
+            }
+        }
+    }
+}
+
+// libpng reports an error by calling this, which must not return.
+struct PngFailure {
+    char message[200] = "";
+};
+
+[[noreturn]] void png_failed(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    snprintf(failure->message, sizeof failure->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void png_warned(png_structp, png_const_charp) {}
+
+// Writes the dots of an A1 surface as a one-bit grey PNG: libpng turns the
+// set bits black (0) and takes the dots in the surface's bit order.
+bool write_dots_png(cairo_surface_t* surface, FILE* f, int zlib_level, PngFailure& failure) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, png_failed, png_warned);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_compression_level(png, zlib_level);
+    png_set_IHDR(png, info, PAGE_WIDTH_DOTS, PAGE_HEIGHT_DOTS, 1, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_invert_mono(png);
+    if (LOW_BIT_FIRST) png_set_packswap(png);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < PAGE_HEIGHT_DOTS; y++) png_write_row(png, data + static_cast<ptrdiff_t>(y) * stride);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+cairo_surface_t* render_page_dots(const PclPage& page) {
     cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, PAGE_WIDTH_DOTS, PAGE_HEIGHT_DOTS);
+        cairo_image_surface_create(CAIRO_FORMAT_A1, PAGE_WIDTH_DOTS, PAGE_HEIGHT_DOTS);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);  // a new surface is all clear: white paper
+    PageDots dots(surface);
+    for (const PclRule& r : page.rules)
+        dots.fill(LOGICAL_LEFT_DOTS + r.x, TOP_MARGIN_DOTS + r.y, LOGICAL_LEFT_DOTS + r.x + r.width,
+                  TOP_MARGIN_DOTS + r.y + r.height);
+    for (const PclRaster& r : page.rasters) set_raster(dots, r);
+    cairo_surface_mark_dirty(surface);
+
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    render_page(cr, page);
-    cairo_status_t status = cairo_status(cr);
+    cairo_set_font_face(cr, caption_font());
+    cairo_set_font_size(cr, FONT_SIZE_DOTS);
+    for (const PclText& t : page.texts) draw_text(cr, t);
+    const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
+    cairo_surface_flush(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        err = path + ": " + cairo_status_to_string(status);
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+bool write_page_png(const PclPage& page, const std::string& path, std::string& err, int zlib_level) {
+    cairo_surface_t* surface = render_page_dots(page);
+    if (!surface) {
+        err = path + ": the page cannot be drawn (out of memory)";
+        return false;
+    }
+    PngFailure failure;
+    FILE* f = fopen(path.c_str(), "wb");
+    bool ok = f && write_dots_png(surface, f, zlib_level, failure);
+    const int open_errno = errno;
+    cairo_surface_destroy(surface);
+    if (f && fclose(f) != 0 && ok) {
+        ok = false;
+        snprintf(failure.message, sizeof failure.message, "%s", strerror(errno));
+    }
+    if (!ok) {
+        err = path + ": " + (!f ? strerror(open_errno) : failure.message[0] ? failure.message : "cannot be written");
         return false;
     }
     return true;
+}
+
+std::vector<std::string> write_pages_png(const PclDocument& doc,
+                                         const std::vector<std::string>& paths, unsigned workers) {
+    const size_t pages = std::min(doc.pages.size(), paths.size());
+    std::vector<std::string> errors(pages);
+    if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
+    // Each worker takes the next page not yet taken, until a page fails.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        for (size_t i; !failed && (i = next++) < pages;)
+            if (!write_page_png(doc.pages[i], paths[i], errors[i])) failed = true;
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned k = 1; k < workers && k < pages; k++) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: fewer workers do it
+        }
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+    // The pages not taken once one failed, all of them after it.
+    for (size_t i = std::min(next.load(), pages); i < pages; i++)
+        errors[i] = paths[i] + ": not written, as an earlier page failed";
+    return errors;
 }
 
 bool write_pdf(const PclDocument& doc, const std::string& path, std::string& err) {

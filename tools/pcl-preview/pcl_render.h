@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 #include "pcl_parse.h"
 
@@ -21,7 +22,30 @@ constexpr int TOP_MARGIN_DOTS = 150;
 // top left corner. The paper itself is not painted.
 void render_page(cairo_t* cr, const PclPage& page);
 
-// One page as a white 2550 by 3300 PNG; all pages as one PDF. On failure
-// false, with err saying why.
-bool write_page_png(const PclPage& page, const std::string& path, std::string& err);
+// The page as the printer's dots: a one-bit cairo surface (CAIRO_FORMAT_A1,
+// a set bit is a black dot) of the whole paper. The rules and the rasters are
+// set straight into its bits, as whole dots need no sampling; only the text
+// goes through cairo, its glyphs cut at half coverage as a printer that makes
+// black dots or none would cut them. Every dot is black exactly where
+// render_page on a white page leaves it darker than mid grey. The caller
+// destroys the surface; null when it cannot be made.
+cairo_surface_t* render_page_dots(const PclPage& page);
+
+// The zlib level of the pages' PNG files, where more time stops buying much
+// size (bench/preview_bench.cpp, a page of ten pictures: level 1 writes 44 KB
+// in 3.6 ms, 4 writes 31 KB in 4.9 ms, 6 writes 29 KB in 7.9 ms, 9 writes
+// 23 KB in 31 ms).
+constexpr int PAGE_PNG_LEVEL = 4;
+
+// One page as a 2550 by 3300 PNG of one bit a pixel, black and white; all
+// pages as one PDF. On failure false, with err saying why.
+bool write_page_png(const PclPage& page, const std::string& path, std::string& err,
+                    int zlib_level = PAGE_PNG_LEVEL);
 bool write_pdf(const PclDocument& doc, const std::string& path, std::string& err);
+
+// Writes page i of doc to paths[i], several pages at once (at most workers at
+// a time, 0 for one per processor). Returns one message per page: empty where
+// the page was written, else why it was not.
+std::vector<std::string> write_pages_png(const PclDocument& doc,
+                                         const std::vector<std::string>& paths,
+                                         unsigned workers = 0);
