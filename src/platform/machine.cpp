@@ -25,6 +25,7 @@
 #include "platform/machine_internal.h"
 #include "platform/machine_state.h"
 #include "platform/record_input.h"
+#include "platform/timing_log.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ static void take_key(uint16_t key_word) {
     record_input(machine.ticks_done, e);
     if (machine.keys.size() < KEY_BUFFER_KEYS) machine.keys.push_back(key_word);
     ++machine.keys_arrived;
+    if (timing_log_on()) timing_log_key(key_word, machine_now());
 }
 
 static void take_ctrl(bool held) {
@@ -246,6 +248,16 @@ void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
         }
         machine.holding_input = true;
     }
+    // The timing log, opened afresh by every start that names one.
+    timing_log_close();
+    if (!s.timing_log.empty()) {
+        std::string err;
+        if (!timing_log_open(s.timing_log, s.clock == MachineSettings::Clock::real, err)) {
+            machine_line(err);
+            std::exit(1);
+        }
+    }
+
     machine.host = std::move(host);
     if (!s.record_path.empty()) machine_start_recording();
 
@@ -263,6 +275,7 @@ void machine_stop() {
     machine_end_recording();
     // After the screen recording's line, if it had one, on a line of its own.
     record_input_tell_failure(machine.recording_told);
+    timing_log_close();
 }
 
 const MachineSettings& machine_settings() { return machine.settings; }
@@ -308,10 +321,12 @@ void machine_fire_events(uint64_t tick) {
 // the program's handler.
 void machine_sync() {
     if (machine.interrupts_enabled) {
-        uint64_t target = machine_now() / TICK_PERIODS;
+        const uint64_t now = machine_now();
+        uint64_t target = now / TICK_PERIODS;
         while (machine.ticks_done < target) {
             ++machine.ticks_done;
             machine.tick_vector();
+            if (timing_log_on()) timing_log_tick(machine.ticks_done, machine.ticks_done * TICK_PERIODS, now);
             machine_fire_events(machine.ticks_done);
             take_held_input();
         }
@@ -342,6 +357,7 @@ void machine_note_poll() {
 [[noreturn]] void machine_no_end() {
     machine.in_break = true;
     if (machine.host) machine.host->shutdown();
+    timing_log_close();
     std::printf("\nVIREO: the program waits for input that can no longer come (no input event"
                 " is left); stopped.\n");
     std::fflush(stdout);
@@ -359,8 +375,14 @@ void machine_wait_until(uint64_t deadline, bool forever) {
         machine.screen_dirty = false;
         machine.host->present(machine_frame());
         machine_record_frame();
+        if (timing_log_on()) timing_log_present(machine_now());
     }
+    if (!timing_log_on()) return machine.clock->wait_until(deadline, forever);
+    timing_log_write_some();  // now, before the sleep, not after it
+    const uint64_t inputs_before = machine.inputs_arrived + machine.keys_arrived;
     machine.clock->wait_until(deadline, forever);
+    timing_log_wait(deadline, forever, machine_now(),
+                    machine.inputs_arrived + machine.keys_arrived != inputs_before);
 }
 
 void mach_wait_tick() {

@@ -41,6 +41,7 @@ struct MachineSettings {
     std::string record_path;
     int record_scale = 1;
     std::string record_input;  // VIREO_RECORD_INPUT, empty for none
+    std::string timing_log;  // VIREO_TIMING_LOG, empty for none (platform/timing_log.h)
 };
 
 // Reads every VIREO_ variable from the environment. VIREO_HOST must be one of

@@ -95,5 +95,7 @@ bool machine_read_settings(MachineSettings& s, std::string& err,
         s.record_scale = v[0] - '0';
     }
     if (const char* v = env("VIREO_RECORD_INPUT")) s.record_input = v;
+    // A path; whether it can be written is seen when the machine starts.
+    if (const char* v = env("VIREO_TIMING_LOG")) s.timing_log = v;
     return true;
 }

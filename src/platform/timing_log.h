@@ -1,0 +1,43 @@
+// The timing log (VIREO_TIMING_LOG): what the machine's time did, so that
+// anyone can measure how punctual its ticks and waits are. One line a record,
+// every time in timer periods (1193182 a second) since the machine started,
+// read from the machine's clock: the monotonic clock on the real clock.
+//
+//   T tick due delivered    tick n was due at n * 65536 and its vector ran at delivered
+//   W due end how           a wait until due ended at end; due "-" for a wait without
+//                           one; how: "d" it reached its due time, "i" input came first
+//   K word at               a key word reached the keyboard buffer (a key or an event)
+//   P at                    the screen was presented, as the program waits
+//
+// A first line starting with "#" says the format and the clock. The records
+// are kept in memory and written only as a wait begins (before it sleeps) and
+// when the machine stops, so that logging never delays a tick or a wake-up.
+//
+// Use:
+//   std::string err;
+//   if (!timing_log_open(path, real_clock, err)) { print(err); exit(1); }
+//   if (timing_log_on()) timing_log_tick(n, due, at);  ...
+//   timing_log_close();  // writes what is left; the log is off again
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Creates or empties the log file; false with err holding the machine's line
+// when it cannot be written (a folder, a device, a missing folder).
+bool timing_log_open(const std::string& path, bool real_clock, std::string& err);
+void timing_log_close();
+
+// Whether records are taken: only while a log is open and writable.
+bool timing_log_on();
+
+void timing_log_tick(uint64_t tick, uint64_t due, uint64_t delivered);
+// forever: a wait without a due time.
+void timing_log_wait(uint64_t due, bool forever, uint64_t end, bool by_input);
+void timing_log_key(uint16_t key_word, uint64_t at);
+void timing_log_present(uint64_t at);
+
+// A wait is about to sleep: the records kept so far are written if there are
+// enough of them to be worth a write. A write that fails prints one line and
+// turns the log off; the run goes on.
+void timing_log_write_some();
