@@ -7,11 +7,14 @@
 # reached their due time came (median, 99th percentile, largest), the drift of
 # the ticks against the monotonic clock (the slope of their lateness, in ppm),
 # and for the keys the time from a key's arrival to the next present of the
-# screen. The runs go one after the other, so that they do not disturb each
-# other; the machine should be otherwise idle.
+# screen. Beside each run, as a yardstick, a bare loop sleeps to the same tick
+# times (vireo_sleep_loop): what the system's sleeps alone cost meanwhile, as
+# other work on the machine makes them late too. The runs go one after the
+# other, so that they do not disturb each other.
 # Usage: bench/timing.sh [minutes] [out-folder]   (default 10, build/out)
 set -euo pipefail
 minutes=${1:-10}
+[[ $minutes =~ ^[1-9][0-9]{0,4}$ ]] || { echo "timing: minutes is a whole number from 1" >&2; exit 2; }
 out=$(cd "${2:-build/out}" && pwd)
 work=$(mktemp -d /tmp/vireo-timing.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -22,19 +25,22 @@ cd "$work"
 ticks_for() { echo $(( $1 * 1193182 / 65536 )); }
 end=$(ticks_for $(( minutes * 60 )))
 
-run() {  # name, events
+run() {  # name, events, ticks
   printf '%s' "$2" >"$1.events"
+  "$out/vireo_sleep_loop" "$3" >"$1.loop" &
+  local loop=$!
   VIREO_HOST=headless VIREO_CLOCK=real VIREO_INPUT="$1.events" VIREO_TIMING_LOG="$1.log" \
     "$out/47demo" </dev/null >"$1.out" || true
+  wait "$loop"
   grep -q 'Thank you for watching' "$1.out" || { echo "timing: the $1 run did not end by its break:" >&2; cat "$1.out" >&2; exit 1; }
 }
 
 echo "timing: $minutes min of a long pause, $minutes min unattended, 1 min of keys; real clock, headless"
 run pause "20 ctrl down
 $end break
-"
+" "$end"
 run unattended "$end break
-"
+" "$end"
 keys="10 key Esc
 "
 key_end=$(ticks_for 60)
@@ -42,7 +48,7 @@ for (( t = 40; t < key_end; t += 10 )); do
   if (( t / 10 % 2 )); then keys+="$t key Down"$'\n'; else keys+="$t key Up"$'\n'; fi
 done
 run keys "$keys$key_end break
-"
+" "$key_end"
 
 python3 - pause.log unattended.log keys.log <<'PY'
 import sys
@@ -90,6 +96,8 @@ for name, path in zip(("pause", "unattended", "keys"), sys.argv[1:]):
     print(fmt.format(name, len(t), "%.3f" % pct(t, 50), "%.3f" % pct(t, 99), "%.3f" % max(t),
                      len(w), "%.3f" % pct(w, 50), "%.3f" % pct(w, 99), "%.3f" % max(w),
                      "%.3f" % drift_ppm(ticks)))
+    n, median, p99, most = open(path[:-len(".log")] + ".loop").read().split()
+    print(fmt.format("  sleep loop", n, median, p99, most, "", "", "", "", ""))
     if name == "keys":
         shown, i = [], 0
         for k in keys:
