@@ -18,7 +18,6 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
-#include <utility>
 
 namespace {
 
@@ -119,12 +118,14 @@ namespace {
 // little-endian machine and the high bit on a big-endian one.
 constexpr bool LOW_BIT_FIRST = std::endian::native == std::endian::little;
 
-// The bits of dots [from, to) of one word, 0 <= from < to <= 32.
-uint32_t word_bits(int from, int to) {
-    if (!LOW_BIT_FIRST) std::swap(from, to), from = 32 - from, to = 32 - to;
+// Bits from <= b < to of a word, 0 <= from < to <= 32.
+uint32_t bits(int from, int to) {
     const uint32_t below_to = to == 32 ? ~uint32_t{0} : (uint32_t{1} << to) - 1;
     return below_to & ~((uint32_t{1} << from) - 1);
 }
+
+// The bits of dots from <= d < to of one word: dot d is bit d, or bit 31 - d.
+uint32_t word_bits(int from, int to) { return LOW_BIT_FIRST ? bits(from, to) : bits(32 - to, 32 - from); }
 
 // The page's dots in an A1 surface, set where black.
 class PageDots {
@@ -161,7 +162,10 @@ void set_raster(PageDots& dots, const PclRaster& r) {
     for (size_t y = 0; y < r.rows.size(); y++) {
         const std::vector<uint8_t>& row = r.rows[y];
         const int dot_y = top + PCL_RASTER_DOT * static_cast<int>(y);
-        const int pixels = static_cast<int>(row.size() * 8);
+        if (dot_y >= PAGE_HEIGHT_DOTS) break;  // the rest runs off the paper's foot
+        // The pixels that can reach the paper, at most.
+        const int pixels = static_cast<int>(
+            std::min<size_t>(row.size() * 8, PAGE_WIDTH_DOTS / PCL_RASTER_DOT + 1));
         int run = -1;  // where the current run of black pixels began
         for (int x = 0; x <= pixels; x++) {
             const bool black = x < pixels && (row[static_cast<size_t>(x / 8)] & (0x80 >> (x % 8)));
