@@ -38,8 +38,8 @@ bool pixel(const std::vector<uint8_t>& b, int x, int y) {
 }
 
 // A page the print-out never makes: rules and rasters that cross the words of
-// a row of dots at every offset, and rules, rasters and text that run off the
-// paper's right edge and its foot.
+// a row of dots at every offset, every printable character, and rules, rasters
+// and text that run off the paper's right edge and its foot.
 PclPage edge_page() {
     PclPage page;
     for (int x : {21, 22, 24, 51, 52, 53, 84, 85}) page.rules.push_back({x, 10 + 3 * x, 1 + x % 40, 2});
@@ -56,6 +56,10 @@ PclPage edge_page() {
     page.rasters.push_back(r);
     r.x = 13, r.y = 7;
     page.rasters.push_back(r);
+    std::string every;  // every printable character, in two lines of the paper's width
+    for (char c = 0x20; c <= 0x7E; c++) every += c;
+    page.texts.push_back({40, 1500, every.substr(0, 48)});
+    page.texts.push_back({40, 1560, every.substr(48)});
     page.texts.push_back({2350, 400, "Config 123"});
     page.texts.push_back({10, 3130, "Sheet 007 {}|~"});
     return page;

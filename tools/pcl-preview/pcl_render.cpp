@@ -217,6 +217,64 @@ bool write_dots_png(cairo_surface_t* surface, FILE* f, int zlib_level, PngFailur
     return true;
 }
 
+// A caption character's dots as cairo draws it alone on a one-bit page with
+// the pen at a whole dot: the runs of each of its rows, from the pen. Drawn
+// once for every printable character, so that the pages, drawn in several
+// threads at once, need no cairo and no lock of its font cache.
+struct GlyphRun {
+    int dy, x0, x1;  // the dots x0 <= dx < x1 of row dy, from the pen
+};
+
+const std::vector<GlyphRun>& glyph_runs(char c) {
+    // Room enough around the pen for a glyph of 50 dots.
+    constexpr int BOX = 200, PEN_X = 60, PEN_Y = 140;
+    static const std::vector<std::vector<GlyphRun>> glyphs = [] {
+        std::vector<std::vector<GlyphRun>> all(128);
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A1, BOX, BOX);
+        for (int ch = 0x21; ch <= 0x7E; ch++) {
+            cairo_t* cr = cairo_create(s);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairo_set_font_face(cr, caption_font());
+            cairo_set_font_size(cr, FONT_SIZE_DOTS);
+            draw_text(cr, PclText{PEN_X - LOGICAL_LEFT_DOTS, PEN_Y - TOP_MARGIN_DOTS,
+                                  std::string(1, static_cast<char>(ch))});
+            cairo_destroy(cr);
+            cairo_surface_flush(s);
+            const uint8_t* data = cairo_image_surface_get_data(s);
+            const int stride = cairo_image_surface_get_stride(s);
+            for (int y = 0; y < BOX; y++) {
+                const auto* words = reinterpret_cast<const uint32_t*>(data + y * stride);
+                if (std::all_of(words, words + (BOX + 31) / 32, [](uint32_t w) { return w == 0; }))
+                    continue;
+                int run = -1;
+                for (int x = 0; x <= BOX; x++) {
+                    const bool set = x < BOX && (words[x / 32] & word_bits(x % 32, x % 32 + 1));
+                    if (set && run < 0) run = x;
+                    if (!set && run >= 0) {
+                        all[static_cast<size_t>(ch)].push_back({y - PEN_Y, run - PEN_X, x - PEN_X});
+                        run = -1;
+                    }
+                }
+            }
+        }
+        cairo_surface_destroy(s);
+        return all;
+    }();
+    return glyphs[static_cast<unsigned char>(c) & 0x7F];
+}
+
+// The text's characters at their pitch positions, as draw_text puts them.
+void set_text(PageDots& dots, const PclText& t) {
+    for (size_t i = 0; i < t.text.size(); i++) {
+        const int pen_x = LOGICAL_LEFT_DOTS + t.x + PCL_CHAR_PITCH * static_cast<int>(i);
+        const int pen_y = TOP_MARGIN_DOTS + t.y;
+        for (const GlyphRun& r : glyph_runs(t.text[i]))
+            dots.fill(pen_x + r.x0, pen_y + r.dy, pen_x + r.x1, pen_y + r.dy + 1);
+    }
+}
+
 }  // namespace
 
 cairo_surface_t* render_page_dots(const PclPage& page) {
@@ -232,19 +290,8 @@ cairo_surface_t* render_page_dots(const PclPage& page) {
         dots.fill(LOGICAL_LEFT_DOTS + r.x, TOP_MARGIN_DOTS + r.y, LOGICAL_LEFT_DOTS + r.x + r.width,
                   TOP_MARGIN_DOTS + r.y + r.height);
     for (const PclRaster& r : page.rasters) set_raster(dots, r);
+    for (const PclText& t : page.texts) set_text(dots, t);
     cairo_surface_mark_dirty(surface);
-
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_font_face(cr, caption_font());
-    cairo_set_font_size(cr, FONT_SIZE_DOTS);
-    for (const PclText& t : page.texts) draw_text(cr, t);
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
     return surface;
 }
 
