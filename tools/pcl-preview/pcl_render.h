@@ -24,10 +24,11 @@ void render_page(cairo_t* cr, const PclPage& page);
 
 // The page as the printer's dots: a one-bit cairo surface (CAIRO_FORMAT_A1,
 // a set bit is a black dot) of the whole paper. The rules and the rasters are
-// set straight into its bits, as whole dots need no sampling; only the text
-// goes through cairo, its glyphs cut at half coverage as a printer that makes
-// black dots or none would cut them. Every dot is black exactly where
-// render_page on a white page leaves it darker than mid grey. The caller
+// set straight into its bits, as whole dots need no sampling, and so are the
+// captions' characters, each drawn once by cairo on a one-bit surface (its
+// glyph cut at half coverage, as a printer that makes a dot or none would cut
+// it). Every dot is black exactly where render_page on a white page leaves it
+// darker than mid grey. Safe to call from several threads at once. The caller
 // destroys the surface; null when it cannot be made.
 cairo_surface_t* render_page_dots(const PclPage& page);
 
