@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The print preview's time: a print-out of every section (made on the virtual
-# clock, 20 pages), cut to its first 5 and 10 pages and doubled to 40, each
-# turned into PNG pages and a PDF by pcl-preview RUNS times; prints the median
-# wall time and peak resident size of each, the time per page, and the PNG
-# files' total size. Then, with the 20-page file, the page benchmarks of
+# clock, 20 pages), cut to its first 5 and 10 pages and doubled (39 pages: the
+# last page of one and the first of the other are one), each turned into PNG
+# pages and a PDF by pcl-preview RUNS times (each time once under /usr/bin/time
+# for its peak resident size, once timed alone); prints the median wall time
+# and peak of each, the time per page, and the PNG files' total size. Then, with the 20-page file, the page benchmarks of
 # vireo_bench (one page's dots, and its PNG at every zlib level).
 # Usage: bench/preview.sh [out-folder] [runs]   (default build/out, 7)
 set -euo pipefail
@@ -41,13 +42,13 @@ for f in p5 p10 p20 p40; do
     start=$(date +%s%N)
     "$out/pcl-preview" --png-prefix pages/page --pdf pages/all.pdf "$f.pcl" >log.txt
     end=$(date +%s%N)
-    echo "scale=4; ($end - $start) / 1000000000" | bc >>times.txt
+    awk -v n=$(( end - start )) 'BEGIN { printf "%.4f\n", n / 1e9 }' >>times.txt
     awk '{ print $2 }' one.txt >>peaks.txt
   done
   pages=$(ls pages/page-*.png | wc -l)
   t=$(median <times.txt)
   printf '%-6s %6s %10s %12s %12s %10s\n' "$f" "$pages" "$t" \
-    "$(echo "scale=2; $t * 1000 / $pages" | bc)" "$(median <peaks.txt)" \
+    "$(awk -v t="$t" -v p="$pages" 'BEGIN { printf "%.2f", t * 1000 / p }')" "$(median <peaks.txt)" \
     "$(du -ck pages/page-*.png | tail -n 1 | cut -f 1)"
 done
 
