@@ -4,8 +4,9 @@
 # last page of one and the first of the other are one), each turned into PNG
 # pages and a PDF by pcl-preview RUNS times (each time once under /usr/bin/time
 # for its peak resident size, once timed alone); prints the median wall time
-# and peak of each, the time per page, and the PNG files' total size. Then, with the 20-page file, the page benchmarks of
-# vireo_bench (one page's dots, and its PNG at every zlib level).
+# and peak of each, the time per page, and the PNG files' total size. Then,
+# with the 20-page file, the page benchmarks of vireo_bench (one page's dots,
+# and its PNG at every zlib level).
 # Usage: bench/preview.sh [out-folder] [runs]   (default build/out, 7)
 set -euo pipefail
 out=$(cd "${1:-build/out}" && pwd)
