@@ -22,7 +22,10 @@ public:
     // left and the host has no keyboard.
     virtual void waits_for_no_input() = 0;
     // Moves the time on to periods, for tests; the real clock cannot be moved.
-    virtual void move_to(uint64_t) {}
+    virtual void move_to(uint64_t) {}    // The time the timing log gives for what happens now: the time itself, but
+    // on a clock that keeps its own time to the monotonic clock's pace, the
+    // monotonic clock's, so that the log shows how well it kept to it.
+    virtual uint64_t measured() const { return now(); }
 };
 
 // Follows the monotonic clock from the moment it is made; waits sleep.

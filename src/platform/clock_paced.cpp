@@ -66,6 +66,8 @@ public:
 
     void move_to(uint64_t periods) override { now_ = std::max(now_, periods); }
 
+    uint64_t measured() const override { return elapsed(); }
+
 private:
     uint64_t elapsed() const { return monotonic_periods() - origin_; }
 

@@ -98,7 +98,7 @@ static void take_key(uint16_t key_word) {
     record_input(machine.ticks_done, e);
     if (machine.keys.size() < KEY_BUFFER_KEYS) machine.keys.push_back(key_word);
     ++machine.keys_arrived;
-    if (timing_log_on()) timing_log_key(key_word, machine_now());
+    if (timing_log_on()) timing_log_key(key_word, machine.clock->measured());
 }
 
 static void take_ctrl(bool held) {
@@ -252,7 +252,10 @@ void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
     timing_log_close();
     if (!s.timing_log.empty()) {
         std::string err;
-        if (!timing_log_open(s.timing_log, s.clock == MachineSettings::Clock::real, err)) {
+        const char* clock = s.clock == MachineSettings::Clock::virtual_clock ? "virtual clock"
+                            : s.record_input.empty() ? "real clock, on the monotonic clock"
+                                                     : "paced clock, its times on the monotonic clock";
+        if (!timing_log_open(s.timing_log, clock, err)) {
             machine_line(err);
             std::exit(1);
         }
@@ -321,12 +324,13 @@ void machine_fire_events(uint64_t tick) {
 // the program's handler.
 void machine_sync() {
     if (machine.interrupts_enabled) {
-        const uint64_t now = machine_now();
-        uint64_t target = now / TICK_PERIODS;
+        uint64_t target = machine_now() / TICK_PERIODS;
+        const uint64_t delivered = machine.clock->measured();
         while (machine.ticks_done < target) {
             ++machine.ticks_done;
             machine.tick_vector();
-            if (timing_log_on()) timing_log_tick(machine.ticks_done, machine.ticks_done * TICK_PERIODS, now);
+            if (timing_log_on())
+                timing_log_tick(machine.ticks_done, machine.ticks_done * TICK_PERIODS, delivered);
             machine_fire_events(machine.ticks_done);
             take_held_input();
         }
@@ -375,13 +379,13 @@ void machine_wait_until(uint64_t deadline, bool forever) {
         machine.screen_dirty = false;
         machine.host->present(machine_frame());
         machine_record_frame();
-        if (timing_log_on()) timing_log_present(machine_now());
+        if (timing_log_on()) timing_log_present(machine.clock->measured());
     }
     if (!timing_log_on()) return machine.clock->wait_until(deadline, forever);
     timing_log_write_some();  // now, before the sleep, not after it
     const uint64_t inputs_before = machine.inputs_arrived + machine.keys_arrived;
     machine.clock->wait_until(deadline, forever);
-    timing_log_wait(deadline, forever, machine_now(),
+    timing_log_wait(deadline, forever, machine.clock->measured(),
                     machine.inputs_arrived + machine.keys_arrived != inputs_before);
 }
 

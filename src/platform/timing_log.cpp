@@ -62,7 +62,7 @@ void write_kept() {
 
 }  // namespace
 
-bool timing_log_open(const std::string& path, bool real_clock, std::string& err) {
+bool timing_log_open(const std::string& path, const char* clock, std::string& err) {
     timing_log_close();
     const std::string cannot = "VIREO: cannot write the timing log " + path;
     // Only a file: a device or a pipe is not opened at all, so that neither is
@@ -89,7 +89,7 @@ bool timing_log_open(const std::string& path, bool real_clock, std::string& err)
     log_file.kept.reserve(WRITE_BYTES + 256);
     put("# VIREO timing log: T tick due delivered, W due end d|i, K word at, P at; timer periods of "
         "1193182 Hz since the start, ");
-    put(real_clock ? "real clock (monotonic)\n" : "virtual clock\n");
+    put(clock), put('\n');
     return true;
 }
 

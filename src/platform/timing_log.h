@@ -1,7 +1,8 @@
 // The timing log (VIREO_TIMING_LOG): what the machine's time did, so that
 // anyone can measure how punctual its ticks and waits are. One line a record,
-// every time in timer periods (1193182 a second) since the machine started,
-// read from the machine's clock: the monotonic clock on the real clock.
+// every time in timer periods (1193182 a second) since the machine started:
+// the due times the machine's own, the times things happened the monotonic
+// clock's on the real and the paced clock, the virtual time on the virtual one.
 //
 //   T tick due delivered    tick n was due at n * 65536 and its vector ran at delivered
 //   W due end how           a wait until due ended at end; due "-" for a wait without
@@ -15,7 +16,7 @@
 //
 // Use:
 //   std::string err;
-//   if (!timing_log_open(path, real_clock, err)) { print(err); exit(1); }
+//   if (!timing_log_open(path, "real clock", err)) { print(err); exit(1); }
 //   if (timing_log_on()) timing_log_tick(n, due, at);  ...
 //   timing_log_close();  // writes what is left; the log is off again
 #pragma once
@@ -23,9 +24,10 @@
 #include <cstdint>
 #include <string>
 
-// Creates or empties the log file; false with err holding the machine's line
-// when it cannot be written (a folder, a device, a missing folder).
-bool timing_log_open(const std::string& path, bool real_clock, std::string& err);
+// Creates or empties the log file, its first line naming the clock; false with
+// err holding the machine's line when it cannot be written (a folder, a
+// device, a missing folder).
+bool timing_log_open(const std::string& path, const char* clock, std::string& err);
 void timing_log_close();
 
 // Whether records are taken: only while a log is open and writable.
