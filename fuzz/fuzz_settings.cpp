@@ -19,12 +19,14 @@ namespace {
 // would leave every value it replaces behind, and millions of runs would fill
 // the memory with them. A value is cut at MAX_VALUE bytes.
 constexpr size_t MAX_VALUE = 255;
-char entries[10][32 + MAX_VALUE + 1];
+char entries[11][32 + MAX_VALUE + 1];
 
 const char* const NAMES[] = {"VIREO_MACHINE",     "VIREO_HOST",  "VIREO_CLOCK",     "VIREO_INPUT",
                              "VIREO_STATUS_PORT", "VIREO_VIDEO", "VIREO_FINAL_SHOT",
-                             "VIREO_RECORD",      "VIREO_RECORD_SCALE", "VIREO_RECORD_INPUT"};
+                             "VIREO_RECORD",      "VIREO_RECORD_SCALE", "VIREO_RECORD_INPUT",
+                             "VIREO_TIMING_LOG"};
 constexpr int NAME_COUNT = sizeof NAMES / sizeof NAMES[0];
+static_assert(NAME_COUNT == sizeof entries / sizeof entries[0], "one buffer a variable");
 
 // 0 to 255 in decimal or 0x hex, at most 8 digits: -1 when it is not one.
 int port_value(const std::string& s) {
@@ -73,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (s.clock == MachineSettings::Clock::virtual_clock) != (values[2] == "virtual"))
         abort();
     if (s.video_none != (values[5] == "none")) abort();
-    if (s.record_path != values[7] || s.record_input != values[9]) abort();
+    if (s.record_path != values[7] || s.record_input != values[9] || s.timing_log != values[10])
+        abort();
     // The scale is one digit from 1 to 8, or 1 when it is not given.
     const int scale = values[8].empty() ? 1 : values[8][0] - '0';
     if (s.record_scale != scale || scale < 1 || scale > 8) abort();
