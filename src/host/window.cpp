@@ -4,8 +4,17 @@
 // key words of a PC keyboard; Ctrl held is reported; closing the window is the
 // interrupt signal; Alt+Enter switches full screen on and off.
 //
+// The picture is scaled by the host itself straight into the window's own
+// surface (on X11 a shared-memory image), and only the rectangle of the machine's
+// pixels that changed since the last present is scaled and sent: no renderer,
+// so no GL stack is loaded. Where SDL offers no window surface (Wayland), a
+// renderer with a streaming texture of the machine's size does the same job.
+//
 // The window exists only while the display is started, so the lines printed
 // before and after it (the fatal messages, the farewell) are in the terminal.
+//
+// Built as the module 47demo-window.so (window_module.h), which the program
+// loads only when a window is asked for or tried.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -21,6 +30,7 @@
 #include "host/host.h"
 #include "host/host_keys.h"
 #include "host/host_look.h"
+#include "host/window_module.h"
 #include "platform/keywords.h"
 
 namespace {
@@ -29,27 +39,23 @@ constexpr int LONGEST_WAIT_MS = 50;       // a signal is noticed at least this o
 constexpr uint64_t POLL_INTERVAL_MS = 1;  // events are pumped at most this often outside waits
 constexpr int LARGEST_SCALE = 4;
 
-// False, with the cause noted, when no window can be opened here.
-bool init_video() {
-    // Without a display to talk to, SDL is not asked (its attempts print).
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
-        note_host_missing("no display is named (DISPLAY and WAYLAND_DISPLAY are unset)");
-        return false;
-    }
+// False, with the cause, when no window can be opened here. The program has
+// looked for a display's name before it loaded this module.
+bool init_video(std::string& cause) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the machine catches the signals itself
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // The window's surface as the video driver offers it (X11's shared image),
+    // not one that SDL would show through a GL renderer of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        note_host_missing(std::string("SDL cannot start its video (") + SDL_GetError() + ")");
+        cause = std::string("SDL cannot start its video (") + SDL_GetError() + ")";
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     bool real = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
     if (!real || SDL_GetNumVideoDisplays() < 1) {
-        if (!real)
-            note_host_missing(std::string("SDL's video driver \"") + (driver ? driver : "") +
-                              "\" shows no window");
-        else
-            note_host_missing("SDL finds no display");
+        if (!real) cause = std::string("SDL's video driver \"") + (driver ? driver : "") + "\" shows no window";
+        else cause = "SDL finds no display";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -149,6 +155,18 @@ uint16_t key_word_for_sdl(const SDL_Keysym& k, bool handheld) {
     }
 }
 
+// A rectangle of the machine's screen: columns [x0, x1), rows [y0, y1).
+struct Area {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// Where the picture lies in a window of w by h: the largest whole factor
+// that fits, at least 1, centred (it may overhang a window smaller than it).
+struct Placement {
+    int scale = 1, x = 0, y = 0, width = 0, height = 0;
+};
+
 class WindowHost : public Host {
 public:
     ~WindowHost() override { shutdown(); }
@@ -163,15 +181,21 @@ public:
                                        frame.width * scale, shown_height(scale),
                                        SDL_WINDOW_RESIZABLE);
             if (!window_) window_failed("SDL cannot create it");
-            renderer_ = SDL_CreateRenderer(window_, -1, 0);
-            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (!renderer_) window_failed("SDL cannot draw in it");
+            if (!SDL_GetWindowSurface(window_)) {
+                renderer_ = SDL_CreateRenderer(window_, -1, 0);
+                if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+                if (!renderer_) window_failed("SDL cannot draw in it");
+            }
             catch_display_loss();
         }
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
-        if (!texture_) window_failed("SDL cannot make its picture");
+        if (renderer_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+            if (!texture_) window_failed("SDL cannot make its picture");
+        }
+        shown_.assign(static_cast<size_t>(frame.width) * frame.height, 0);
+        shown_look_valid_ = false;
         ctrl_left_ = ctrl_right_ = false;
         present(frame);
         return true;
@@ -184,28 +208,24 @@ public:
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
+        surface_ = nullptr;
         SDL_PumpEvents();  // lets the window go from the display at once
     }
 
+    // Only what changed since the last present is drawn and sent; a frame
+    // equal to the one shown costs one comparison and nothing more.
     void present(const HostFrame& frame) override {
         frame_ = frame;
-        if (!texture_) return;
-        const uint8_t (*look)[3] = host_look(frame);
-        uint32_t colour[256];
-        for (int v = 0; v < 256; ++v) {
-            const uint8_t* c = look[v & (handheld_ ? 1 : 3)];
-            colour[v] = 0xFF000000u | c[0] << 16 | c[1] << 8 | c[2];
-        }
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-        for (int y = 0; y < frame.height; ++y) {
-            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-            const uint8_t* in = frame.pixels + y * frame.width;
-            for (int x = 0; x < frame.width; ++x) out[x] = colour[in[x]];
-        }
-        SDL_UnlockTexture(texture_);
-        redraw();
+        if (!window_) return;
+        bool new_look = take_look(frame);
+        Area changed = new_look ? Area{0, 0, frame.width, frame.height} : changed_area(frame);
+        if (changed.empty()) return;
+        for (int y = changed.y0; y < changed.y1; ++y)
+            std::memcpy(&shown_[static_cast<size_t>(y) * frame.width],
+                        frame.pixels + static_cast<size_t>(y) * frame.width,
+                        static_cast<size_t>(frame.width));
+        if (renderer_) render_all();
+        else draw(changed, false);
     }
 
     void poll(HostInput& input) override {
@@ -253,22 +273,173 @@ private:
         return static_cast<int>(std::lround(frame_.height * aspect_ * scale));
     }
 
-    // The picture at the largest whole factor that fits, centred, on a dark
-    // surround.
-    void redraw() {
-        if (!renderer_ || !texture_) return;
+    // The picture's place in a window of w by h.
+    Placement place(int w, int h) const {
+        Placement p;
+        p.scale = std::max(1, std::min(w / frame_.width,
+                                       static_cast<int>(h / (frame_.height * aspect_))));
+        p.width = frame_.width * p.scale;
+        p.height = shown_height(p.scale);
+        p.x = (w - p.width) / 2;
+        p.y = (h - p.height) / 2;
+        return p;
+    }
+
+    // The colours of the frame's values in the window's pixel format; true
+    // when they differ from those shown (the palette changed), so that the
+    // whole picture is drawn again.
+    bool take_look(const HostFrame& frame) {
+        const uint8_t (*look)[3] = host_look(frame);
+        int values = handheld_ ? 2 : 4;
+        bool same = shown_look_valid_;
+        for (int v = 0; v < values; ++v)
+            for (int c = 0; c < 3; ++c) {
+                same = same && shown_look_[v][c] == look[v][c];
+                shown_look_[v][c] = look[v][c];
+            }
+        shown_look_valid_ = true;
+        return !same;
+    }
+
+    // The smallest rectangle holding every pixel that differs from the one shown.
+    Area changed_area(const HostFrame& frame) const {
+        Area a{frame.width, frame.height, 0, 0};
+        for (int y = 0; y < frame.height; ++y) {
+            const uint8_t* now = frame.pixels + static_cast<size_t>(y) * frame.width;
+            const uint8_t* was = &shown_[static_cast<size_t>(y) * frame.width];
+            if (std::memcmp(now, was, static_cast<size_t>(frame.width)) == 0) continue;
+            int x0 = 0, x1 = frame.width;
+            while (now[x0] == was[x0]) ++x0;
+            while (now[x1 - 1] == was[x1 - 1]) --x1;
+            a.y0 = std::min(a.y0, y);
+            a.y1 = y + 1;
+            a.x0 = std::min(a.x0, x0);
+            a.x1 = std::max(a.x1, x1);
+        }
+        return a;
+    }
+
+    // The area of the shown pixels scaled into the window's surface, clipped
+    // to it, and that rectangle sent to the display; all: the whole window,
+    // its surround too (after a resize, or when the surface is new).
+    void draw(Area area, bool all) {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s) return;
+        if (s != surface_ || s->w != surface_w_ || s->h != surface_h_) {
+            surface_ = s;
+            surface_w_ = s->w;
+            surface_h_ = s->h;
+            all = true;
+        }
+        if (all) area = Area{0, 0, frame_.width, frame_.height};
+        const SDL_PixelFormat* f = s->format;
+        uint32_t colour[4];
+        for (int v = 0; v < 4; ++v) {
+            const uint8_t* c = shown_look_[v & (handheld_ ? 1 : 3)];
+            colour[v] = SDL_MapRGB(f, c[0], c[1], c[2]);
+        }
+        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+        if (all) {
+            uint32_t surround = handheld_ ? SDL_MapRGB(f, 0x18, 0x1C, 0x1A) : SDL_MapRGB(f, 0, 0, 0);
+            SDL_FillRect(s, nullptr, surround);
+        }
+        const Placement p = place(s->w, s->h);
+        // In the picture's own coordinates: the area scaled, then clipped to
+        // the surface.
+        int dx0 = std::max(area.x0 * p.scale, -p.x);
+        int dx1 = std::min(area.x1 * p.scale, s->w - p.x);
+        int dy0 = std::max(first_row(area.y0, p.height), -p.y);
+        int dy1 = std::min(first_row(area.y1, p.height), s->h - p.y);
+        const int bpp = f->BytesPerPixel;
+        if (dx0 < dx1 && dy0 < dy1) {
+            row_.resize(static_cast<size_t>(p.width) * bpp);
+            int built = -1;
+            for (int dy = dy0; dy < dy1; ++dy) {
+                int sy = source_row(dy, p.height);
+                if (sy != built) {
+                    build_row(sy, dx0, dx1, p.scale, colour, bpp);
+                    built = sy;
+                }
+                uint8_t* out = static_cast<uint8_t*>(s->pixels) +
+                               static_cast<size_t>(p.y + dy) * s->pitch +
+                               static_cast<size_t>(p.x + dx0) * bpp;
+                std::memcpy(out, &row_[static_cast<size_t>(dx0) * bpp],
+                            static_cast<size_t>(dx1 - dx0) * bpp);
+            }
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        if (all) {
+            SDL_UpdateWindowSurface(window_);
+        } else if (dx0 < dx1 && dy0 < dy1) {
+            SDL_Rect r{p.x + dx0, p.y + dy0, dx1 - dx0, dy1 - dy0};
+            SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+        }
+    }
+
+    // The machine's row that row dy of a picture height rows tall shows: the
+    // one under the middle of that row (the CGA's rows are 1.2 rows tall).
+    int source_row(int dy, int height) const {
+        return static_cast<int>((2 * static_cast<int64_t>(dy) + 1) * frame_.height / (2 * height));
+    }
+    // The first row of the picture that shows machine row sy or one below it.
+    int first_row(int sy, int height) const {
+        int64_t over = 2 * static_cast<int64_t>(sy) * height - frame_.height;
+        return over <= 0 ? 0 : static_cast<int>((over + 2 * frame_.height - 1) / (2 * frame_.height));
+    }
+
+    // Source row sy, scaled by a whole factor, into the row buffer's pixels
+    // [dx0, dx1).
+    void build_row(int sy, int dx0, int dx1, int scale, const uint32_t* colour, int bpp) {
+        const uint8_t* in = &shown_[static_cast<size_t>(sy) * frame_.width];
+        const int mask = handheld_ ? 1 : 3;
+        uint8_t* row = row_.data();
+        for (int sx = dx0 / scale; sx * scale < dx1; ++sx) {
+            uint32_t c = colour[in[sx] & mask];
+            int d0 = std::max(sx * scale, dx0), d1 = std::min(sx * scale + scale, dx1);
+            if (bpp == 4) {
+                for (int d = d0; d < d1; ++d) std::memcpy(row + static_cast<size_t>(d) * 4, &c, 4);
+            } else {
+                for (int d = d0; d < d1; ++d) std::memcpy(row + static_cast<size_t>(d) * bpp, &c, static_cast<size_t>(bpp));
+            }
+        }
+    }
+
+    // Where SDL gives no surface: the shown pixels into the texture of the
+    // machine's size, scaled by the renderer.
+    void render_all() {
+        uint32_t colour[4];
+        for (int v = 0; v < 4; ++v) {
+            const uint8_t* c = shown_look_[v & (handheld_ ? 1 : 3)];
+            colour[v] = 0xFF000000u | c[0] << 16 | c[1] << 8 | c[2];
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+        for (int y = 0; y < frame_.height; ++y) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            const uint8_t* in = &shown_[static_cast<size_t>(y) * frame_.width];
+            for (int x = 0; x < frame_.width; ++x) out[x] = colour[in[x] & (handheld_ ? 1 : 3)];
+        }
+        SDL_UnlockTexture(texture_);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        int scale = std::max(1, std::min(w / frame_.width,
-                                         static_cast<int>(h / (frame_.height * aspect_))));
-        SDL_Rect dest{0, 0, frame_.width * scale, shown_height(scale)};
-        dest.x = (w - dest.w) / 2;
-        dest.y = (h - dest.h) / 2;
+        const Placement p = place(w, h);
+        SDL_Rect dest{p.x, p.y, p.width, p.height};
         if (handheld_) SDL_SetRenderDrawColor(renderer_, 0x18, 0x1C, 0x1A, 0xFF);
         else SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0xFF);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
         SDL_RenderPresent(renderer_);
+    }
+
+    // The window uncovered: what the surface holds is sent again. Resized:
+    // drawn again at the new size.
+    void show_again(bool resized) {
+        if (!window_ || !shown_look_valid_) return;
+        if (renderer_) render_all();
+        else if (resized) draw(Area{}, true);
+        else if (surface_) SDL_UpdateWindowSurface(window_);
+        else draw(Area{}, true);
     }
 
     void set_ctrl(HostInput& input, bool left, bool right) {
@@ -285,10 +456,8 @@ private:
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_EXPOSED:
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESTORED:
-                        redraw();
-                        break;
+                    case SDL_WINDOWEVENT_RESTORED: show_again(false); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: show_again(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: set_ctrl(input, false, false); break;
                     default: break;
                 }
@@ -342,12 +511,18 @@ private:
         if (!window_) return;
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        redraw();
+        show_again(true);
     }
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the window's surface last drawn in, and its size
+    int surface_w_ = 0, surface_h_ = 0;
+    std::vector<uint8_t> shown_;      // the machine's pixels as the window shows them
+    uint8_t shown_look_[4][3] = {};   // and their colours
+    bool shown_look_valid_ = false;
+    std::vector<uint8_t> row_;        // one scaled row in the surface's format
     HostFrame frame_;
     bool handheld_ = false, done_ = false;
     bool ctrl_left_ = false, ctrl_right_ = false, pause_held_ = false;
@@ -357,15 +532,30 @@ private:
 
 bool video_ready = false;
 
-}  // namespace
-
-std::unique_ptr<Host> make_window_host() {
-    if (!video_ready && !init_video()) return nullptr;
-    video_ready = false;  // the host owns this initialisation now
-    return std::make_unique<WindowHost>();
+void give_cause(const std::string& cause, char* out, size_t size) {
+    if (size) std::snprintf(out, size, "%s", cause.c_str());
 }
 
-bool window_host_available() {
-    if (!video_ready) video_ready = init_video();
+Host* make_host(char* cause, size_t cause_size) {
+    std::string why;
+    if (!video_ready && !init_video(why)) {
+        give_cause(why, cause, cause_size);
+        return nullptr;
+    }
+    video_ready = false;  // the host owns this initialisation now
+    return new WindowHost();
+}
+
+bool available(char* cause, size_t cause_size) {
+    std::string why;
+    if (!video_ready) video_ready = init_video(why);
+    if (!video_ready) give_cause(why, cause, cause_size);
     return video_ready;
+}
+
+}  // namespace
+
+const WindowModule* window_module_entry() {
+    static const WindowModule module{WINDOW_MODULE_VERSION, make_host, available};
+    return &module;
 }

@@ -13,6 +13,9 @@ fields separated by tabs:
                                 library in SOME (and loads SDL when SDL is
                                 "sdl"), so that an empty answer from nm or
                                 ldd cannot pass for a clean one
+  sdl      NAME  FILES  CALLS   NAME's objects call SDL ("yes": the window
+                                host's module, itself a control) or call no
+                                SDL function at all ("no")
 
 BELOW, NONE and SOME are space-separated library names; FILES are the
 library's archive or object files, separated by ';'.
@@ -107,8 +110,9 @@ def main():
                            for s in strong if owner.get(s) in none.split())
             if sdl == "sdl" and loads_sdl(program):
                 wrong.insert(0, "loads SDL")
-            report(not wrong, f"{program} holds nothing of {none}" +
-                   (" and loads no SDL" if sdl == "sdl" else ""), wrong)
+            claims = ([f"holds nothing of {none}"] if none else []) + \
+                     (["loads no SDL"] if sdl == "sdl" else [])
+            report(not wrong, f"{program} {' and '.join(claims)}", wrong)
         elif fields[0] == "needs":
             _, program, some, sdl = fields
             strong, _, _ = symbols([program])
@@ -116,8 +120,17 @@ def main():
                        if not any(owner.get(s) == lib for s in strong)]
             if sdl == "sdl" and not loads_sdl(program):
                 missing.append("SDL")
-            report(not missing, f"{program} holds {some}" + (" and loads SDL" if sdl == "sdl" else ""),
+            claims = ([f"holds {some}"] if some else []) + (["loads SDL"] if sdl == "sdl" else [])
+            report(not missing, f"{program} {' and '.join(claims)}",
                    [f"nothing of {m} found" for m in missing])
+        elif fields[0] == "sdl":
+            _, name, files, calls = fields
+            _, _, undefined = symbols([p for p in files.split(";") if p])
+            called = sorted(s for s in undefined if s.startswith("SDL_"))
+            if calls == "yes":
+                report(bool(called), f"{name} calls SDL", ["no call of SDL found"])
+            else:
+                report(not called, f"{name} calls no SDL function", called)
         else:
             raise SystemExit(f"unknown check: {fields[0]}")
 
