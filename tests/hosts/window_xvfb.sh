@@ -125,6 +125,10 @@ if [ -z "$win" ]; then
   fail "no window for the PC"
 else
   [ "$(window_size "$win")" = "960x720" ] || fail "PC window is $(window_size "$win"), not 960x720 (320x200 at 3, pixels 1.2 times as tall)"
+  # The window draws in its own surface: no GL stack is mapped for it.
+  gl=$(grep -oE '[^/]*(libGL|libEGL|libLLVM|_dri\.so|libvulkan)[^/]*$' "/proc/$probe/maps" | sort -u | tr '\n' ' ')
+  [ -z "$gl" ] || fail "the window maps a GL stack: $gl"
+  grep -q '/47demo-window\.so$' "/proc/$probe/maps" || fail "the window host's module is not mapped"
   d=$(window_differs "$win" 320 200 head.png start)
   [ "$d" = "0" ] || fail "the window at the start differs from the headless shot in $d pixels"
 
@@ -166,6 +170,23 @@ else
     wait "$probe"
   fi
 fi
+
+# ---- the window's module missing ---------------------------------------------
+# A copy of the probe without the module beside it: the window asked for stops
+# with the line naming the cause; left to the automatic choice, the probe runs
+# without a window (its output is no terminal: headless), the display there.
+mkdir -p alone
+cp "$out/host_probe" alone/
+VIREO_HOST=window VIREO_MACHINE=pc alone/host_probe "$work/alone.log" >alone.out 2>&1
+rc=$?
+[ "$rc" = 1 ] && [ "$(cat alone.out)" = "VIREO: VIREO_HOST=window, but the window host cannot be opened: its module 47demo-window.so is not beside the program." ] ||
+  fail "no module, the window asked for: exit code $rc, '$(cat alone.out)'"
+printf '1 shot %s/alone.png\n2 key Esc\n' "$work" >alone.events
+VIREO_HOST= VIREO_MACHINE=pc VIREO_CLOCK=virtual VIREO_INPUT="$work/alone.events" \
+  timeout 20 alone/host_probe "$work/alone.log" >alone.out 2>&1
+rc=$?
+[ "$rc" = 0 ] && grep -qx bye alone.log && cmp -s alone.png head.png ||
+  fail "no module, the automatic choice: exit code $rc, not the headless run ('$(cat alone.out)')"
 
 # ---- the handheld ----------------------------------------------------------
 VIREO_HOST=window VIREO_MACHINE=handheld "$out/host_probe" "$work/hh.log" >"$work/hh.out" 2>&1 &
