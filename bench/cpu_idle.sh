@@ -32,8 +32,9 @@ case $host in
     pids+=($pid)
     ;;
   terminal)
-    tmux -L "vireo-idle-$$" new-session -d -x 170 -y 110 \
-      "cd '$work' && VIREO_HOST=terminal VIREO_MACHINE=$machine '$out/47demo' & echo \$! >'$work/pid'; wait"
+    # The program itself started in the background (a list would be a subshell).
+    tmux -L "vireo-idle-$$" new-session -d -x 170 -y 110 -c "$work" \
+      "VIREO_HOST=terminal VIREO_MACHINE=$machine '$out/47demo' & echo \$! >'$work/pid'; wait"
     for _ in $(seq 100); do [ -s pid ] && break; sleep 0.05; done
     pid=$(cat pid)
     ;;

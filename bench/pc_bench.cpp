@@ -74,28 +74,35 @@ struct NoInput : HostInput {
     void host_interrupt() override {}
 };
 
-// One present of the whole CGA screen: palette lookup, texture upload, scaled
-// copy and the swap. Needs a display; skipped without one.
-void BM_WindowRedraw(benchmark::State& state) {
+// One present in the window: the comparison with what is shown, then the
+// scaling into the window's surface and the send of what changed, for every
+// pixel changed (range 2), one 8 by 8 mark (range 1) or nothing (range 0, the
+// comparison alone). Needs a display; skipped without one.
+void BM_WindowPresent(benchmark::State& state) {
     start_pc();
-    if (!window_host_available()) {
-        state.SkipWithError("no display for a window (run under xvfb-run)");
+    // One window for every case, open to the end.
+    static std::unique_ptr<Host> host =
+        window_host_available() ? make_window_host() : std::unique_ptr<Host>();
+    static bool open = host && host->open_screen(machine_frame());
+    if (!open) {
+        state.SkipWithError("no window could be opened (run under xvfb-run)");
         return;
     }
-    std::unique_ptr<Host> host = make_window_host();
     HostFrame f = machine_frame();
-    if (!host || !host->open_screen(f)) {
-        state.SkipWithError("the window could not be opened");
-        return;
-    }
     NoInput input;
+    const int64_t change = state.range(0);
     for (auto _ : state) {
+        if (change == 2) {
+            for (int i = 0; i < CGA_WIDTH * CGA_HEIGHT; ++i) cga_pixels[i] ^= 1;
+        } else if (change == 1) {
+            for (int y = 96; y < 104; ++y)
+                for (int x = 156; x < 164; ++x) cga_pixels[y * CGA_WIDTH + x] ^= 1;
+        }
         host->present(f);
         host->poll(input);
     }
-    host->shutdown();
 }
-BENCHMARK(BM_WindowRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowPresent)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The terminal's redraw: the frame into cells, then the output for what
 // changed, all of it (range 1) or one cell (range 0).
