@@ -4,9 +4,15 @@
 # own, nothing pressed; the processor time of the program (and, beside it, of
 # the X server) read from /proc over SECONDS, after the first second. Each run
 # is a fresh start; the median of RUNS is printed last.
-# Usage: bench/window_cpu.sh [out-folder] [seconds] [runs]
+# With --profile, one run under perf (linux-perf) instead: the shares of the
+# program's processor time spent in the window's presents (present: finding
+# what changed; draw: scaling it and sending it to the X server), in its waits
+# for events and in the machine's ticks.
+# Usage: bench/window_cpu.sh [--profile] [out-folder] [seconds] [runs]
 #        (default build/out, 60, 3); machine from VIREO_MACHINE (default pc)
 set -euo pipefail
+profile=
+[ "${1:-}" = --profile ] && { profile=1; shift; }
 out=$(cd "${1:-build/out}" && pwd)
 seconds=${2:-60}
 runs=${3:-3}
@@ -31,6 +37,22 @@ cpu() { read -r -a f <"/proc/$1/stat"; echo $(( f[13] + f[14] )); }
 hz=$(getconf CLK_TCK)
 percent() { awk -v d="$1" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / hz / s }'; }
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+if [ -n "$profile" ]; then
+  command -v perf >/dev/null || { echo "window_cpu: --profile needs perf (linux-perf)"; exit 1; }
+  DISPLAY=":$(cat display)" VIREO_HOST=window VIREO_MACHINE=$machine timeout -s TERM "$seconds" \
+    perf record -q -F 2000 --call-graph dwarf,16384 -o "$work/perf.data" "$out/47demo" \
+    </dev/null >/dev/null 2>&1 || true
+  perf report -i "$work/perf.data" --comm 47demo --children --sort sym -g none --percent-limit 0 \
+    2>/dev/null >"$work/report.txt"
+  samples=$(perf report -i "$work/perf.data" --comm 47demo --stdio 2>/dev/null | awk '/^# Samples:/ && !n++ { print $3 }')
+  echo "window_cpu: $machine, one run of $seconds s under perf, $samples samples of the program's"
+  echo "processor time; the share of each function with what it calls, and by itself:"
+  grep -E '\] (demo_main|machine_sync|\(anonymous namespace\)::WindowHost::|SDL_UpdateWindowSurface|XShmPutImage)' \
+    "$work/report.txt" | sed 's/(anonymous namespace):://; s/^ */  /' || true
+  echo "  (the rest of the time has no call chain in the program: the kernel's side of its waits and reads)"
+  exit 0
+fi
 
 program=() server_use=()
 for run in $(seq "$runs"); do
