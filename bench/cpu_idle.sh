@@ -47,12 +47,13 @@ case $host in
 esac
 
 sleep 1  # past the start-up and the first picture
-cpu() { read -r -a f <"/proc/$pid/stat"; echo $(( f[13] + f[14] )); }
+# Nanoseconds on a processor, of every thread (the kernel's scheduler
+# statistics, finer than the clock ticks of /proc/PID/stat).
+cpu() { local t=0 f a; for f in /proc/"$pid"/task/*/schedstat; do read -r a _ <"$f" && t=$((t + a)); done; echo "$t"; }
 t0=$(cpu)
 sleep "$seconds"
 t1=$(cpu)
 kill -0 "$pid" || { echo "cpu_idle: the program ended early"; exit 1; }
 kill -TERM "$pid" 2>/dev/null || true
-hz=$(getconf CLK_TCK)
-awk -v d=$(( t1 - t0 )) -v hz="$hz" -v s="$seconds" -v h="$host" -v m="$machine" \
-  'BEGIN { printf "cpu_idle: %s on the %s host, %.2f%% of a core over %d s in a long pause\n", m, h, 100 * d / hz / s, s }'
+awk -v d=$(( t1 - t0 )) -v s="$seconds" -v h="$host" -v m="$machine" \
+  'BEGIN { printf "cpu_idle: %s on the %s host, %.3f%% of a core over %d s in a long pause\n", m, h, 100 * d / 1e9 / s, s }'

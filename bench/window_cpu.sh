@@ -33,9 +33,10 @@ pids+=($server)
 for _ in $(seq 100); do [ -s display ] && break; sleep 0.05; done
 [ -s display ] || { echo "window_cpu: Xvfb did not start"; exit 1; }
 
-cpu() { read -r -a f <"/proc/$1/stat"; echo $(( f[13] + f[14] )); }
-hz=$(getconf CLK_TCK)
-percent() { awk -v d="$1" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / hz / s }'; }
+# Nanoseconds on a processor, of every thread (the kernel's scheduler
+# statistics, finer than the clock ticks of /proc/PID/stat).
+cpu() { local t=0 f a; for f in /proc/"$1"/task/*/schedstat; do read -r a _ <"$f" && t=$((t + a)); done; echo "$t"; }
+percent() { awk -v d="$1" -v s="$seconds" 'BEGIN { printf "%.3f", 100 * d / 1e9 / s }'; }
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 if [ -n "$profile" ]; then

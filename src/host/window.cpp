@@ -35,7 +35,9 @@
 
 namespace {
 
-constexpr int LONGEST_WAIT_MS = 50;       // a signal is noticed at least this often
+// A signal is noticed at least this often; longer than a tick (54.9 ms), so
+// that a wait for the next tick is one sleep, not two.
+constexpr int LONGEST_WAIT_MS = 100;
 constexpr uint64_t POLL_INTERVAL_MS = 1;  // events are pumped at most this often outside waits
 constexpr int LARGEST_SCALE = 4;
 
