@@ -56,8 +56,10 @@ bool init_video(std::string& cause) {
     const char* driver = SDL_GetCurrentVideoDriver();
     bool real = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
     if (!real || SDL_GetNumVideoDisplays() < 1) {
-        if (!real) cause = std::string("SDL's video driver \"") + (driver ? driver : "") + "\" shows no window";
-        else cause = "SDL finds no display";
+        if (!real)
+            cause = std::string("SDL's video driver \"") + (driver ? driver : "") + "\" shows no window";
+        else
+            cause = "SDL finds no display";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -401,7 +403,8 @@ private:
             if (bpp == 4) {
                 for (int d = d0; d < d1; ++d) std::memcpy(row + static_cast<size_t>(d) * 4, &c, 4);
             } else {
-                for (int d = d0; d < d1; ++d) std::memcpy(row + static_cast<size_t>(d) * bpp, &c, static_cast<size_t>(bpp));
+                for (int d = d0; d < d1; ++d)
+                    std::memcpy(row + static_cast<size_t>(d) * bpp, &c, static_cast<size_t>(bpp));
             }
         }
     }
