@@ -7,7 +7,8 @@ Runs PROGRAM (47demo, with 47demo.dat beside it) under LD_DEBUG=files, which
 names every library the loader maps, those loaded later with dlopen too:
 
 - a run that shows no window (headless, the automatic choice without a
-  display, the terminal asked for without one, the print-out) maps neither the
+  display, the terminal in a pseudo-terminal or asked for without one, the
+  print-out) maps neither the
   window host's module nor SDL nor any X, Wayland, GPU, sound or D-Bus library;
 - the window asked for loads the module and SDL (the control: what the loader
   reports is seen), and the module is looked for only beside the program: a
@@ -18,12 +19,16 @@ names every library the loader maps, those loaded later with dlopen too:
 MODULE is the window host's module, or "-" when the program was built without
 it (only the runs without a window are checked then).
 """
+import glob
 import os
+import pty
 import re
+import select
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 MODULE = "47demo-window.so"
 WINDOW_LIBRARIES = re.compile(
@@ -55,6 +60,37 @@ def run(program, folder, env, args=(), stdin=""):
                        text=True, errors="replace", timeout=120)
     mapped = re.findall(r"file=(\S+)", r.stderr)
     return r.returncode, r.stdout, mapped
+
+
+def run_in_terminal(program, folder, env):
+    """(exit code, the libraries the loader mapped) of a run whose standard
+    input and output are a pseudo-terminal; the loader reports to a file."""
+    report = os.path.join(folder, "loader")
+    full = {k: v for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER") and not k.startswith("VIREO_")}
+    full.update({"VIREO_CLOCK": "virtual", "VIREO_INPUT": os.path.join(folder, "events.txt"),
+                 "TERM": "xterm-256color", "LD_DEBUG": "files", "LD_DEBUG_OUTPUT": report})
+    full.update(env)
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(folder)
+        os.execve(program, [program], full)
+    end = time.monotonic() + 60
+    while time.monotonic() < end:  # the terminal's output, read until the program ends
+        if select.select([fd], [], [], 0.1)[0]:
+            try:
+                if not os.read(fd, 65536):
+                    break
+            except OSError:
+                break
+    _, status = os.waitpid(pid, 0)
+    os.close(fd)
+    mapped = []
+    for f in glob.glob(report + ".*"):
+        with open(f, errors="replace") as r:
+            mapped += re.findall(r"file=(\S+)", r.read())
+        os.remove(f)
+    return os.waitstatus_to_exitcode(status), mapped
 
 
 def window_libraries(mapped):
@@ -92,6 +128,12 @@ def main():
             check(bool(mapped), f"{what}: the loader reports what it maps (control)")
             loaded = window_libraries(mapped)
             check(not loaded, f"{what}: maps no window library", " ".join(loaded))
+
+        # The terminal host for real, a display named: no window is tried.
+        code, mapped = run_in_terminal(program, work, {"VIREO_HOST": "terminal", "DISPLAY": ":99"})
+        check(code == 1 and bool(mapped), "the terminal in a pseudo-terminal: the run ends at the interrupt")
+        loaded = window_libraries(mapped)
+        check(not loaded, "the terminal in a pseudo-terminal: maps no window library", " ".join(loaded))
 
         if module is None:
             return
