@@ -58,6 +58,7 @@ rss_parts() {
       else if (index(n, program) == 1) kind = "the program"
       else if (n ~ /\/(libc|libm|ld-linux-x86-64|libstdc\+\+|libgcc_s)[.-]/) kind = "C and C++ runtime"
       else if (n ~ /\/(libpng|libz)[.0-9]/) kind = "PNG code (libpng, zlib)"
+      else if (n ~ /\/libgif[.]/) kind = "GIF code (giflib)"
       else if (n ~ /\/libSDL2/) kind = "SDL"
       else if (n ~ /\/(libX|libxcb|libxkb|libwayland|libdecor)/) kind = "X11, Wayland"
       else if (n ~ /\/(libasound|libpulse|libsndfile|libvorbis|libFLAC|libopus|libogg|libmpg123|libmp3lame|libsamplerate|pulseaudio)/) kind = "sound libraries"
