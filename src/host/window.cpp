@@ -30,6 +30,7 @@
 #include "host/host.h"
 #include "host/host_keys.h"
 #include "host/host_look.h"
+#include "host/window_geometry.h"
 #include "host/window_module.h"
 #include "platform/keywords.h"
 
@@ -159,18 +160,6 @@ uint16_t key_word_for_sdl(const SDL_Keysym& k, bool handheld) {
     }
 }
 
-// A rectangle of the machine's screen: columns [x0, x1), rows [y0, y1).
-struct Area {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x0 >= x1 || y0 >= y1; }
-};
-
-// Where the picture lies in a window of w by h: the largest whole factor
-// that fits, at least 1, centred (it may overhang a window smaller than it).
-struct Placement {
-    int scale = 1, x = 0, y = 0, width = 0, height = 0;
-};
-
 class WindowHost : public Host {
 public:
     ~WindowHost() override { shutdown(); }
@@ -273,20 +262,10 @@ private:
         return scale;
     }
 
-    int shown_height(int scale) const {
-        return static_cast<int>(std::lround(frame_.height * aspect_ * scale));
-    }
+    int shown_height(int scale) const { return picture_height(frame_.height, aspect_, scale); }
 
-    // The picture's place in a window of w by h.
     Placement place(int w, int h) const {
-        Placement p;
-        p.scale = std::max(1, std::min(w / frame_.width,
-                                       static_cast<int>(h / (frame_.height * aspect_))));
-        p.width = frame_.width * p.scale;
-        p.height = shown_height(p.scale);
-        p.x = (w - p.width) / 2;
-        p.y = (h - p.height) / 2;
-        return p;
+        return place_picture(frame_.width, frame_.height, aspect_, w, h);
     }
 
     // The colours of the frame's values in the window's pixel format; true
@@ -348,18 +327,14 @@ private:
             SDL_FillRect(s, nullptr, surround);
         }
         const Placement p = place(s->w, s->h);
-        // In the picture's own coordinates: the area scaled, then clipped to
-        // the surface.
-        int dx0 = std::max(area.x0 * p.scale, -p.x);
-        int dx1 = std::min(area.x1 * p.scale, s->w - p.x);
-        int dy0 = std::max(first_row(area.y0, p.height), -p.y);
-        int dy1 = std::min(first_row(area.y1, p.height), s->h - p.y);
+        const Area span = picture_span(p, area, frame_.height, s->w, s->h);
+        const int dx0 = span.x0, dx1 = span.x1, dy0 = span.y0, dy1 = span.y1;
         const int bpp = f->BytesPerPixel;
         if (dx0 < dx1 && dy0 < dy1) {
             row_.resize(static_cast<size_t>(p.width) * bpp);
             int built = -1;
             for (int dy = dy0; dy < dy1; ++dy) {
-                int sy = source_row(dy, p.height);
+                int sy = picture_source_row(dy, frame_.height, p.height);
                 if (sy != built) {
                     build_row(sy, dx0, dx1, p.scale, colour, bpp);
                     built = sy;
@@ -378,17 +353,6 @@ private:
             SDL_Rect r{p.x + dx0, p.y + dy0, dx1 - dx0, dy1 - dy0};
             SDL_UpdateWindowSurfaceRects(window_, &r, 1);
         }
-    }
-
-    // The machine's row that row dy of a picture height rows tall shows: the
-    // one under the middle of that row (the CGA's rows are 1.2 rows tall).
-    int source_row(int dy, int height) const {
-        return static_cast<int>((2 * static_cast<int64_t>(dy) + 1) * frame_.height / (2 * height));
-    }
-    // The first row of the picture that shows machine row sy or one below it.
-    int first_row(int sy, int height) const {
-        int64_t over = 2 * static_cast<int64_t>(sy) * height - frame_.height;
-        return over <= 0 ? 0 : static_cast<int>((over + 2 * frame_.height - 1) / (2 * frame_.height));
     }
 
     // Source row sy, scaled by a whole factor, into the row buffer's pixels
