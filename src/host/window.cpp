@@ -16,6 +16,7 @@
 // Built as the module 47demo-window.so (window_module.h), which the program
 // loads only when a window is asked for or tried.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -42,9 +43,24 @@ constexpr int LONGEST_WAIT_MS = 100;
 constexpr uint64_t POLL_INTERVAL_MS = 1;  // events are pumped at most this often outside waits
 constexpr int LARGEST_SCALE = 4;
 
+int on_window_error(void*, void*);
+
+// Xlib's handler of errors is set before SDL starts: SDL keeps the handler it
+// finds and puts it back when it quits, and Xlib's own would end the process
+// with code 1 over an error the server still owed about a closed window.
+void set_window_error_handler() {
+    if (!std::getenv("DISPLAY")) return;
+    void* lib = dlopen("libX11.so.6", RTLD_LAZY);
+    if (!lib) return;  // SDL finds no X then either
+    using ErrorHandler = int (*)(void*, void*);
+    auto set_error = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
+    if (set_error) set_error(on_window_error);
+}
+
 // False, with the cause, when no window can be opened here. The program has
 // looked for a display's name before it loaded this module.
 bool init_video(std::string& cause) {
+    set_window_error_handler();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the machine catches the signals itself
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // The window's surface as the video driver offers it (X11's shared image),
@@ -86,10 +102,17 @@ int on_display_lost(void*) {
     stop_at_once(line, sizeof line - 1);
 }
 
+// Set while the window is closed by the program itself: SDL's last requests
+// about it may then come back as errors about a window that is gone, which
+// are no fault and must not end the run that is just ending well.
+bool window_closing = false;
+int (*x_sync)(void*, int) = nullptr;  // Xlib's XSync, once the handlers are set
+
 // An X error outside SDL's own guarded calls: the window destroyed from
 // outside, as a rule. Xlib's own handler would print the request and exit,
 // running SDL's teardown on a window that is gone; this says it in one line.
 int on_window_error(void*, void*) {
+    if (window_closing) return 0;
     static const char line[] =
         "\nVIREO: the window was destroyed from outside (its X server reports it gone);"
         " stopped.\n";
@@ -111,6 +134,7 @@ void catch_display_loss() {
         auto set_error =
             reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
         if (set_error) set_error(on_window_error);
+        x_sync = reinterpret_cast<int (*)(void*, int)>(dlsym(lib, "XSync"));
         dlclose(lib);
         return;
     }
@@ -174,6 +198,7 @@ public:
                                        frame.width * scale, shown_height(scale),
                                        SDL_WINDOW_RESIZABLE);
             if (!window_) window_failed("SDL cannot create it");
+            window_closing = false;
             if (!SDL_GetWindowSurface(window_)) {
                 renderer_ = SDL_CreateRenderer(window_, -1, 0);
                 if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -195,6 +220,14 @@ public:
     }
 
     void close_screen() override {
+        void* display = nullptr;
+        if (window_) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+                display = info.info.x11.display;
+            window_closing = true;
+        }
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -203,6 +236,10 @@ public:
         window_ = nullptr;
         surface_ = nullptr;
         SDL_PumpEvents();  // lets the window go from the display at once
+        // The errors the server still owes about the window are taken now,
+        // while they are known to be harmless: SDL puts Xlib's own handler
+        // back when it quits, and that one ends the process with code 1.
+        if (display && x_sync) x_sync(display, 0);
     }
 
     // Only what changed since the last present is drawn and sent; a frame

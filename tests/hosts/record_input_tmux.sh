@@ -10,16 +10,7 @@ out=$(cd "${1:?usage: record_input_tmux.sh OUT-FOLDER}" && pwd)
 command -v tmux >/dev/null || { echo "skipped: tmux is missing"; exit 77; }
 [ -x "$out/47demo" ] && [ -s "$out/47demo.dat" ] || { echo "skipped: no $out/47demo"; exit 77; }
 
-work=$(mktemp -d /tmp/vireo-record-input.XXXXXX)
-sock="vireo-record-$$"
-failures=0
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  [ "$failures" -eq 0 ] && rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-cd "$work"
+. "$(dirname "$0")/tmux_fixture.sh" record-input
 cp "$out/47demo.dat" .
 mkdir live replay
 

@@ -12,16 +12,7 @@ for tool in tmux convert compare identify; do
 done
 [ -s "$out/47demo.dat" ] || { echo "skipped: no $out/47demo.dat"; exit 77; }
 
-work=$(mktemp -d /tmp/vireo-record-terminal.XXXXXX)
-sock="vireo-record-$$"
-failures=0
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  [ "$failures" -eq 0 ] && rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-cd "$work"
+. "$(dirname "$0")/tmux_fixture.sh" record-terminal
 cp "$out/47demo.dat" .
 # Ticks 4 to 36 of the PC's Intro show one screen: the shot of tick 30 is the
 # screen the run ends on once Ctrl+C comes after it.

@@ -12,16 +12,7 @@ for tool in tmux python3 convert; do
 done
 [ -x "$out/host_probe" ] || { echo "skipped: no $out/host_probe"; exit 77; }
 
-work=$(mktemp -d /tmp/vireo-terminal.XXXXXX)
-sock="vireo-test-$$"
-failures=0
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  [ "$failures" -eq 0 ] && rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-cd "$work"
+. "$(dirname "$0")/tmux_fixture.sh" terminal
 
 # The pane's cells back into pixels, compared with a shot. FORM is the form
 # the host draws in at that size: quarter (two by two pixels a cell, the whole
