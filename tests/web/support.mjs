@@ -221,6 +221,8 @@ export function runHeadless(demo, { machine = 'pc', clock = 'virtual', events = 
       clearTimeout(guard);
       resolve({ code, out: Buffer.concat(chunks).toString('latin1'), dir });
     });
+    // A program that stops at once (a refused setting) reads none of it.
+    child.stdin.on('error', (e) => { if (e.code !== 'EPIPE') reject(e); });
     child.stdin.end(stdin);
   });
 }
