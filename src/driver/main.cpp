@@ -1,12 +1,9 @@
 // The program's entry: the host is chosen, the machine is switched on with it,
 // then the demonstration runs.
-#include <cstdio>
-#include <string>
 #include <vector>
 
-#include "driver/demo.h"
+#include "driver/program_start.h"
 #include "host/host.h"
-#include "platform/machine.h"
 
 // The hosts the program offers, in the order the automatic choice tries them:
 // a window when a display can be opened, else the terminal when standard output
@@ -18,13 +15,4 @@ static const std::vector<HostOffer> hosts = {
     {"headless", make_headless_host},
 };
 
-int main(int argc, char** argv) {
-    MachineSettings settings;
-    std::string err;
-    if (!machine_read_settings(settings, err, host_names(hosts))) {
-        std::printf("%s\n", err.c_str());
-        return 1;
-    }
-    machine_start(settings, choose_host(hosts, settings.host));
-    demo_main(argc, argv);
-}
+int main(int argc, char** argv) { start_program(hosts, argc, argv); }

@@ -201,12 +201,11 @@ static bool read_events_file(const std::string& path, std::string& text, std::st
 
 // The recording's first line: what made it and what the replay needs besides.
 static std::string record_input_header(const MachineSettings& s) {
-    std::string text = "the input of a session, recorded on the ";
-    text += s.machine == MachineSettings::Kind::pc ? "pc" : "handheld";
+    const std::string machine_name = s.machine == MachineSettings::Kind::pc ? "pc" : "handheld";
+    std::string text = "the input of a session, recorded on the " + machine_name;
     text += s.clock == MachineSettings::Clock::virtual_clock ? ", virtual clock" : ", real clock";
     if (!s.host.empty()) text += ", " + s.host + " host";
-    text += "; replay with VIREO_CLOCK=virtual VIREO_MACHINE=";
-    text += s.machine == MachineSettings::Kind::pc ? "pc" : "handheld";
+    text += "; replay with VIREO_CLOCK=virtual VIREO_MACHINE=" + machine_name;
     if (s.status_port != 0) text += " VIREO_STATUS_PORT=" + std::to_string(s.status_port);
     if (s.video_none) text += " VIREO_VIDEO=none";
     return text;
