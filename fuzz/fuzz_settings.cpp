@@ -19,12 +19,12 @@ namespace {
 // would leave every value it replaces behind, and millions of runs would fill
 // the memory with them. A value is cut at MAX_VALUE bytes.
 constexpr size_t MAX_VALUE = 255;
-char entries[11][32 + MAX_VALUE + 1];
+char entries[13][32 + MAX_VALUE + 1];
 
 const char* const NAMES[] = {"VIREO_MACHINE",     "VIREO_HOST",  "VIREO_CLOCK",     "VIREO_INPUT",
                              "VIREO_STATUS_PORT", "VIREO_VIDEO", "VIREO_FINAL_SHOT",
                              "VIREO_RECORD",      "VIREO_RECORD_SCALE", "VIREO_RECORD_INPUT",
-                             "VIREO_TIMING_LOG"};
+                             "VIREO_TIMING_LOG",  "VIREO_TRACE", "VIREO_FAST_FORWARD"};
 constexpr int NAME_COUNT = sizeof NAMES / sizeof NAMES[0];
 static_assert(NAME_COUNT == sizeof entries / sizeof entries[0], "one buffer a variable");
 
@@ -75,7 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (s.clock == MachineSettings::Clock::virtual_clock) != (values[2] == "virtual"))
         abort();
     if (s.video_none != (values[5] == "none")) abort();
-    if (s.record_path != values[7] || s.record_input != values[9] || s.timing_log != values[10])
+    if (s.record_path != values[7] || s.record_input != values[9] || s.timing_log != values[10] ||
+        s.trace != values[11])
+        abort();
+    // The fast-forward tick is accepted only as 1 to 14 digits, and read as them.
+    const std::string& ff = values[12];
+    if (!ff.empty() && (ff.size() > 14 || ff.find_first_not_of("0123456789") != std::string::npos ||
+                        std::strtoull(ff.c_str(), nullptr, 10) != s.fast_forward))
         abort();
     // The scale is one digit from 1 to 8, or 1 when it is not given.
     const int scale = values[8].empty() ? 1 : values[8][0] - '0';

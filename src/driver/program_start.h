@@ -9,9 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "data/loaders.h"
 #include "driver/demo.h"
 #include "host/host.h"
 #include "platform/machine.h"
+
+// What the trace notes beside each moment: where the interpreter stands in
+// the script it runs, "script POS END" with both counted in bytes from the
+// script's start. POS is past the bytes read so far, so the action under way
+// holds byte POS - 1; POS = END once the script has run out (the menu).
+inline std::string trace_note() {
+    if (!script_pos || !script_end) return "start";
+    return "script " + std::to_string(script_pos - script_buffer) + " " +
+           std::to_string(script_end - script_buffer);
+}
 
 [[noreturn]] inline void start_program(const std::vector<HostOffer>& hosts, int argc, char** argv) {
     MachineSettings settings;
@@ -21,6 +32,7 @@
         std::fflush(stdout);
         std::exit(1);
     }
+    machine_set_trace_note(trace_note);
     machine_start(settings, choose_host(hosts, settings.host));
     demo_main(argc, argv);
 }

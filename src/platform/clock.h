@@ -33,5 +33,7 @@ std::unique_ptr<MachineClock> make_real_clock();
 // Stands still while the program computes; waits jump to their end.
 std::unique_ptr<MachineClock> make_virtual_clock();
 // The virtual clock's time kept to the monotonic clock's pace: waits end where
-// the virtual clock's would, once the monotonic clock has got there.
-std::unique_ptr<MachineClock> make_paced_clock();
+// the virtual clock's would, once the monotonic clock has got there. Up to
+// head_start (in periods) it goes on as the virtual clock does, without
+// waiting: a run fast-forwarded to a moment.
+std::unique_ptr<MachineClock> make_paced_clock(uint64_t head_start = 0);

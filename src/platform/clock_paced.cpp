@@ -32,6 +32,8 @@ uint64_t monotonic_periods() {
 
 class PacedClock : public MachineClock {
 public:
+    explicit PacedClock(uint64_t head_start) : head_start_(head_start) {}
+
     uint64_t now() const override { return now_; }
 
     void wait_until(uint64_t deadline, bool forever) override {
@@ -42,6 +44,8 @@ public:
             // A tick at a time, so the tick vector runs on time and input that
             // arrives meanwhile is taken at the next tick.
             uint64_t step = std::min(target, (now_ / TICK_PERIODS + 1) * TICK_PERIODS);
+            // Within the head start the monotonic clock is made to keep up.
+            if (step <= head_start_) origin_ = std::min(origin_, monotonic_periods() - step);
             uint64_t wall = elapsed();
             if (wall < step) {
                 int64_t ns = static_cast<int64_t>(
@@ -71,10 +75,13 @@ public:
 private:
     uint64_t elapsed() const { return monotonic_periods() - origin_; }
 
+    uint64_t head_start_;
     uint64_t origin_ = monotonic_periods();
     uint64_t now_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<MachineClock> make_paced_clock() { return std::make_unique<PacedClock>(); }
+std::unique_ptr<MachineClock> make_paced_clock(uint64_t head_start) {
+    return std::make_unique<PacedClock>(head_start);
+}

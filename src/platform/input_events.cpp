@@ -12,6 +12,8 @@ namespace {
 // clock could never move past.
 constexpr size_t TICK_DIGITS = 14;
 
+}  // namespace
+
 bool parse_tick(const std::string& s, uint64_t& tick) {
     if (s.empty() || s.size() > TICK_DIGITS) return false;
     uint64_t v = 0;
@@ -22,8 +24,6 @@ bool parse_tick(const std::string& s, uint64_t& tick) {
     tick = v;
     return true;
 }
-
-}  // namespace
 
 std::string printable(const std::string& text) {
     static const char hex[] = "0123456789abcdef";

@@ -18,6 +18,9 @@ struct InputEvent {
 // never sends the terminal its control bytes.
 std::string printable(const std::string& text);
 
+// A tick as the events give it: a whole number of at most 14 decimal digits.
+bool parse_tick(const std::string& s, uint64_t& tick);
+
 // Parses the text of an events file. On a malformed line returns false with err
 // naming the file, the line number and what is wrong.
 bool parse_input_events(const std::string& text, const std::string& file_name,

@@ -26,6 +26,7 @@
 #include "platform/machine_state.h"
 #include "platform/record_input.h"
 #include "platform/timing_log.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -223,8 +224,10 @@ void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
                                                                      : make_real_clock();
     // A recording of the input is replayed on the virtual clock; on the real
     // one the recorded run keeps to the virtual clock's time, at the real pace.
-    if (!s.record_input.empty() && s.clock == MachineSettings::Clock::real)
-        machine.clock = make_paced_clock();
+    // So does a run fast-forwarded to a tick: up to it, the virtual clock's time
+    // goes on without waiting for the monotonic clock.
+    if ((!s.record_input.empty() || s.fast_forward > 0) && s.clock == MachineSettings::Clock::real)
+        machine.clock = make_paced_clock(s.fast_forward * TICK_PERIODS);
     machine.tick_vector = default_tick_handler;
     signal_pending = 0;
 
@@ -260,6 +263,15 @@ void machine_start(const MachineSettings& s, std::unique_ptr<Host> host) {
         }
     }
 
+    trace_close();
+    if (!s.trace.empty()) {
+        std::string err;
+        if (!trace_open(s.trace, s.machine == MachineSettings::Kind::pc ? "pc" : "handheld", err)) {
+            machine_line(err);
+            std::exit(1);
+        }
+    }
+
     machine.host = std::move(host);
     if (!s.record_path.empty()) machine_start_recording();
 
@@ -278,6 +290,7 @@ void machine_stop() {
     // After the screen recording's line, if it had one, on a line of its own.
     record_input_tell_failure(machine.recording_told);
     timing_log_close();
+    trace_close();
 }
 
 const MachineSettings& machine_settings() { return machine.settings; }
@@ -361,6 +374,7 @@ void machine_note_poll() {
     machine.in_break = true;
     if (machine.host) machine.host->shutdown();
     timing_log_close();
+    trace_close();
     std::printf("\nVIREO: the program waits for input that can no longer come (no input event"
                 " is left); stopped.\n");
     std::fflush(stdout);
@@ -374,12 +388,14 @@ void machine_note_poll() {
 // is shown first: a host presents the screen only when the program waits.
 void machine_wait_until(uint64_t deadline, bool forever) {
     machine.spins = 0;
-    if (machine.screen_dirty && machine.host) {
+    const bool presented = machine.screen_dirty && machine.host;
+    if (presented) {
         machine.screen_dirty = false;
         machine.host->present(machine_frame());
         machine_record_frame();
         if (timing_log_on()) timing_log_present(machine.clock->measured());
     }
+    if (trace_on()) trace_wait(machine.clock->now(), machine_frame(), presented);
     if (!timing_log_on()) return machine.clock->wait_until(deadline, forever);
     timing_log_write_some();  // now, before the sleep, not after it
     const uint64_t inputs_before = machine.inputs_arrived + machine.keys_arrived;

@@ -42,6 +42,10 @@ struct MachineSettings {
     int record_scale = 1;
     std::string record_input;  // VIREO_RECORD_INPUT, empty for none
     std::string timing_log;  // VIREO_TIMING_LOG, empty for none (platform/timing_log.h)
+    std::string trace;       // VIREO_TRACE, empty for none (platform/trace.h)
+    // VIREO_FAST_FORWARD: on the real clock, the run goes straight to this
+    // tick as on the virtual clock, then on at the real pace; 0 for none.
+    uint64_t fast_forward = 0;
 };
 
 // Reads every VIREO_ variable from the environment. VIREO_HOST must be one of
@@ -111,6 +115,11 @@ uint32_t mach_millis();
 
 // The system date.
 void mach_get_date(int& month, int& day, int& year);
+
+// The program's own words for the trace (VIREO_TRACE): what it is doing, asked
+// for as each traced wait begins. Only a tool that follows a run reads them.
+using TraceNote = std::string (*)();
+void machine_set_trace_note(TraceNote note);
 
 // Writes the visible screen to a PNG file; false on failure.
 bool mach_write_shot(const std::string& path);

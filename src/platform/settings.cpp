@@ -97,5 +97,10 @@ bool machine_read_settings(MachineSettings& s, std::string& err,
     if (const char* v = env("VIREO_RECORD_INPUT")) s.record_input = v;
     // A path; whether it can be written is seen when the machine starts.
     if (const char* v = env("VIREO_TIMING_LOG")) s.timing_log = v;
+    if (const char* v = env("VIREO_TRACE")) s.trace = v;
+    if (const char* v = env("VIREO_FAST_FORWARD")) {
+        if (!parse_tick(v, s.fast_forward))
+            return err = bad("VIREO_FAST_FORWARD", v, "a tick, a whole number of at most 14 digits"), false;
+    }
     return true;
 }
