@@ -31,6 +31,7 @@ int run_check(int argc, char** argv);
 int run_list(int argc, char** argv);
 int run_export(int argc, char** argv);
 int run_disasm(int argc, char** argv);
+int run_timeline(int argc, char** argv);
 
 // Exit codes: 0 done, 1 problems found or a failure, 2 a wrong command line.
 constexpr int EXIT_PROBLEMS = 1;

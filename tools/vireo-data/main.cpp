@@ -15,6 +15,7 @@ const char kUsage[] =
     "  list FILE                       list the items of a data file\n"
     "  export FILE DIR                 take a data file apart into a content folder\n"
     "  disasm FILE [SCRIPT]            write scripts in the assembly language\n"
+    "  timeline FILE [--section N]     every moment of a section, from a run of the program\n"
     "\n"
     "'vireo-data COMMAND --help' tells more. The source formats are described in\n"
     "docs/data-toolkit.md.\n";
@@ -25,6 +26,7 @@ struct Command {
 };
 constexpr Command kCommands[] = {
     {"build", run_build}, {"check", run_check}, {"list", run_list}, {"export", run_export}, {"disasm", run_disasm},
+    {"timeline", run_timeline},
 };
 
 }  // namespace
