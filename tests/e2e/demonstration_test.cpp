@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "demo_run.h"
 #include "driver/script_language.h"
 #include "support/pcl_pictures.h"
+#include "timeline_rows.h"
 
 namespace {
 
@@ -70,55 +74,41 @@ struct Demo {
     bool built() const { return file.size() == DATA_FILE_LENGTH; }
 };
 
-// How long a run of actions takes at speed 0, in ticks, near enough to time
-// keys by: every action waits for the next tick after it, and the pauses,
-// flashes, blinks, wipes and fades add their own delays.
-struct Timing {
-    int slot_width[31] = {};
-
-    int ticks(const Act& a, const Demo& d) {
-        const auto& o = a.ops;
-        int t = 1;
-        switch (a.token) {
-            case ACT_FADE_OUT: case ACT_FADE_IN: t += 1; break;  // three steps of 20/256 tick
-            case ACT_FLASH: t += 2 * o[3] * o[4]; break;
-            case ACT_PAUSE: t += o[0]; break;
-            case ACT_BLINK_RECT: t += 2 * o[4] * o[5]; break;
-            case ACT_BLINK_CELLS: t += 2 * o[3] * o[4]; break;
-            case ACT_LOAD_WIPE: case ACT_LOAD_SHOW: case ACT_LOAD: {
-                const int p = o[1] | o[2] << 8, w = p < PICTURE_COUNT ? d.width[p] : 0;
-                if (o[0] < 31) slot_width[o[0]] = w;
-                if (a.token == ACT_LOAD_WIPE) t += (w / 2 * 10 + 255) / 256;
-                break;
-            }
-            case ACT_WIPE: t += (o[0] < 31 ? slot_width[o[0]] : 0) * 10 / 256 + 1; break;
-            case ACT_TEXT_SCREEN: for (int i = 0; i < 16; ++i) slot_width[i] = 240; break;
-            default: break;
-        }
-        return t;
-    }
-};
-
-// The section's pages: the tick each begins (counted from the script's start)
-// and how long each lasts; the prelude before the first marker comes first.
+// The section's pages as the timeline of the built file gives them: the
+// ticks from the section's start to its first page marker (the title), from
+// each marker to the next or to the menu, and to the menu in all.
 struct Pages {
     int prelude = 0;
     std::vector<int> length;
     int total = 0;
 };
 
-Pages pages_of(const std::vector<Act>& acts, const Demo& d) {
+const std::vector<TimelineRow>& built_timeline(const char* machine) {
+    static std::map<std::string, std::vector<TimelineRow>> timelines;
+    auto it = timelines.find(machine);
+    if (it == timelines.end()) {
+        TimelineResult t = read_timeline(out_dir() + "/47demo.dat", {"--machine", machine});
+        EXPECT_EQ(t.run.exit_code, 0) << t.run.err;
+        it = timelines.emplace(machine, t.rows).first;
+    }
+    return it->second;
+}
+
+// The timeline plays section 0 from the program's start and every other from
+// its letter at this tick.
+constexpr int KEY_TICK = 2;
+
+Pages pages_of(int section, const char* machine) {
     Pages p;
-    Timing tm;
-    int* current = &p.prelude;
-    for (const Act& a : acts) {
-        if (a.token == ACT_PAGE) {
-            p.length.push_back(0);
-            current = &p.length.back();
-        }
-        const int t = tm.ticks(a, d);
-        *current += t;
-        p.total += t;
+    const int start = section == 0 ? 0 : KEY_TICK;
+    int last = start;
+    for (const TimelineRow& r : built_timeline(machine)) {
+        if (r.section != section || (r.kind != "page" && r.kind != "menu")) continue;
+        const int at = static_cast<int>(r.tick);
+        if (r.page == 1 && r.kind == "page") p.prelude = at - start;
+        else p.length.push_back(at - last);
+        last = at;
+        if (r.kind == "menu") p.total = at - start;
     }
     return p;
 }
@@ -183,8 +173,9 @@ TEST(BuiltDemonstration, EverySectionHasSixPagesAndEveryActionOfTheLanguageIsUse
         ASSERT_FALSE(acts.empty()) << kNames[n];
         EXPECT_EQ(acts.back().pos + 3 + acts.back().ops.size(), script_sizes[n])
             << kNames[n] << ": the actions do not fill the script";
-        Pages p = pages_of(acts, d);
-        EXPECT_GE(p.length.size(), 6u) << kNames[n];
+        int pages = 0;
+        for (const Act& a : acts) pages += a.token == ACT_PAGE;
+        EXPECT_GE(pages, 6) << kNames[n];
         // The title is shown before the first marker, which prints it.
         EXPECT_NE(acts.front().token, ACT_PAGE) << kNames[n] << " begins with a page marker";
         for (const Act& a : acts) used[a.token] = true;
@@ -210,9 +201,10 @@ std::vector<SectionCase> all_sections() {
 TEST_P(SectionRun, PlaysUnattendedToTheMenu) {
     const auto [n, machine] = GetParam();
     const std::vector<bool> menu = menu_screen(machine);
-    const Pages p = pages_of(Demo::get().scripts[n], Demo::get());
-    const int from = 1 + p.total * 8 / 10, to = 1 + p.total + 300;
-    std::string events = key_at(1, std::string(1, kLetters[n]));
+    const Pages p = pages_of(n, machine);
+    ASSERT_GT(p.total, 0) << kNames[n] << ": the timeline has no menu";
+    const int from = KEY_TICK + p.total * 8 / 10, to = KEY_TICK + p.total + 300;
+    std::string events = key_at(KEY_TICK, std::string(1, kLetters[n]));
     for (int t = from; t <= to; t += 10) events += shot_at(t, "t" + std::to_string(t));
     events += std::to_string(to + 1) + " break\n";
     RunResult r = run_built(events, machine);
@@ -228,12 +220,13 @@ TEST_P(SectionRun, PlaysUnattendedToTheMenu) {
 TEST_P(SectionRun, DownToTheEndAndUpBackToTheFirstPage) {
     const auto [n, machine] = GetParam();
     const std::vector<bool> menu = menu_screen(machine);
-    const Pages p = pages_of(Demo::get().scripts[n], Demo::get());
+    const Pages p = pages_of(n, machine);
     const int pages = static_cast<int>(p.length.size());
+    ASSERT_GE(pages, 1) << kNames[n] << ": the timeline has no pages";
     // Each key comes a while into its page, never after it.
     auto gap = [&](int page) { return std::clamp(p.length[page] / 2, 2, 15); };
-    std::string events = key_at(1, std::string(1, kLetters[n]));
-    int t = 1 + p.prelude + 3, page = 0;
+    std::string events = key_at(KEY_TICK, std::string(1, kLetters[n]));
+    int t = KEY_TICK + p.prelude + 3, page = 0;
     auto press = [&](const char* key, int to) {
         events += key_at(t, key);
         page = to;
@@ -331,6 +324,55 @@ TEST_F(Demonstration, ThePrintOutStartsEverySectionWithItsOwnScreen) {
         EXPECT_GT(s.dark_count(), 0) << p.caption << " is an empty screen";
     }
     EXPECT_EQ(firsts, 9);
+}
+
+// The print-out's caption times, in whole seconds since the start, one per
+// picture in the order printed: the last "MM:SS" before each raster.
+std::vector<int> caption_seconds(const std::string& pcl) {
+    std::vector<int> times;
+    for (size_t at = pcl.find("\x1b*r1A"); at != std::string::npos; at = pcl.find("\x1b*r1A", at + 1)) {
+        const size_t colon = pcl.rfind(':', at);
+        size_t m = colon;
+        while (m > 0 && std::isdigit(static_cast<unsigned char>(pcl[m - 1]))) --m;
+        times.push_back(colon == std::string::npos ? -1
+                                                   : std::stoi(pcl.substr(m, colon - m)) * 60 +
+                                                         std::stoi(pcl.substr(colon + 1, 2)));
+    }
+    return times;
+}
+
+// The timeline lists each screen the print-out prints (the page markers and
+// the snapshots) at the time its caption gives, to the second: the Intro's
+// from the program's start, as the print run plays it first; every other
+// section's counted from the section's first picture, as the print run comes
+// to each section through the menu.
+TEST_F(Demonstration, TheTimelineAgreesWithThePrintOut) {
+    write_file(dir + "/47demo.dat", Demo::get().file);
+    RunResult r = run_program(demo_program(), print_options(dir, "y"));
+    ASSERT_EQ(r.out, std::string(print_question) + farewell);
+    const std::string pcl = read_file(dir + "/47demo.pcl");
+    const std::vector<PrintedPicture> pictures = printed_pictures(pcl);
+    const std::vector<int> times = caption_seconds(pcl);
+    ASSERT_EQ(pictures.size(), times.size());
+    std::vector<const TimelineRow*> printed;
+    for (const TimelineRow& row : built_timeline("pc"))
+        if (row.kind == "page" || row.kind == "snapshot") printed.push_back(&row);
+    ASSERT_EQ(printed.size(), pictures.size()) << "the timeline lists as many printed screens as are printed";
+    size_t first = 0;
+    for (size_t i = 0; i < printed.size(); ++i) {
+        const TimelineRow& row = *printed[i];
+        ASSERT_EQ(pictures[i].caption.substr(0, pictures[i].caption.size() - 4), kNames[row.section]) << i;
+        if (i == 0 || printed[i - 1]->section != row.section) first = i;
+        if (row.section == 0) {
+            EXPECT_EQ(times[i], static_cast<int>(row.seconds)) << pictures[i].caption;
+        } else {
+            const double timeline = row.seconds - printed[first]->seconds;
+            const int print = times[i] - times[first];
+            EXPECT_LT(std::abs(timeline - print), 1.0) << pictures[i].caption << ": the timeline " << timeline
+                                                       << " s after the section's first picture, the print-out "
+                                                       << print << " s";
+        }
+    }
 }
 
 }  // namespace

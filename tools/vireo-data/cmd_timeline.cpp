@@ -173,13 +173,13 @@ int run_timeline(int argc, char** argv) {
         if (!t.reached_menu && !run.output.empty() && run.output.find("Thank you") == std::string::npos)
             d.error(kTitles[n], "the program stopped: " + run.output);
         for (const PacingNote& p : pacing_notes(t)) {
-            const int line = lines.line(p.pos);
-            const std::string where =
-                line ? at_line(lines.file, line)
-                     : strf("%s, page %d, %s", kTitles[n], p.page, clock_text(seconds(p.at - t.begin)).c_str());
+            const int line = p.page < 0 ? 0 : lines.line(p.pos);
+            const std::string when = strf("page %d, %s", p.page, clock_text(seconds(p.at - t.begin)).c_str());
+            const std::string where = line ? at_line(lines.file, line)
+                                      : p.page < 0 ? std::string(kTitles[n])
+                                                   : std::string(kTitles[n]) + ", " + when;
             const std::string what =
-                (line ? strf("page %d at %s: ", p.page, clock_text(seconds(p.at - t.begin)).c_str()) : "") + p.what +
-                (p.texts.empty() ? "" : ": " + p.texts);
+                (line ? when + ": " : "") + p.what + (p.texts.empty() ? "" : ": " + p.texts);
             if (cl.has("--strict")) d.error(where, what);
             else d.note(where, what);
         }

@@ -278,7 +278,10 @@ bool make_timeline(int section, const DataItems& items, const ItemNames& names,
             hash = t.hash;
             continue;
         }
-        if (t.pos == t.end) {
+        // The script's last action waits with the interpreter at the end of
+        // the script too; only after it comes the menu.
+        const int last = static_cast<int>(acts.size()) - 1;
+        if (t.pos == t.end && current >= last) {
             Moment m;
             m.kind = Moment::Kind::menu;
             m.page = page;
@@ -290,7 +293,7 @@ bool make_timeline(int section, const DataItems& items, const ItemNames& names,
             out.reached_menu = true;
             break;
         }
-        const int i = t.pos == 0 ? -1 : action_at(acts, t.pos - 1);
+        const int i = t.pos == 0 ? -1 : t.pos == t.end ? last : action_at(acts, t.pos - 1);
         if (i < 0 || i < current)
             return err = strf("the trace stands at offset %zu of script %d, where no action of this data file "
                               "goes on or that it has left",
@@ -443,9 +446,9 @@ std::vector<PacingNote> pacing_notes(const Timeline& t) {
 
     const double length = seconds(t.end - t.begin);
     if (!t.reached_menu)
-        notes.push_back(PacingNote{0, t.begin, 0, strf("the section does not reach the menu within %.0f s", length), ""});
+        notes.push_back(PacingNote{-1, t.begin, 0, strf("the section does not reach the menu within %.0f s", length), ""});
     else if (length < SHORTEST_SECTION || length > LONGEST_SECTION)
-        notes.push_back(PacingNote{0, t.begin, 0,
+        notes.push_back(PacingNote{-1, t.begin, 0,
                                    strf("the section lasts %s, outside %.0f to %.0f s", clock_text(length).c_str(),
                                         SHORTEST_SECTION, LONGEST_SECTION),
                                    ""});

@@ -71,7 +71,7 @@ std::string clock_text(double seconds);
 
 // What reads too fast or stands still too long.
 struct PacingNote {
-    int page = 0;
+    int page = 0;        // -1 for the whole section
     uint64_t at = 0;     // periods since the program started
     size_t pos = 0;      // the action's place in the script
     std::string what;
