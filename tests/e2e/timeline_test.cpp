@@ -104,6 +104,10 @@ TEST_F(TimelineRun, NotesWhatReadsTooFastAndStrictMakesThemErrors) {
 }
 
 TEST_F(TimelineRun, RefusesWhatItCannotRun) {
+    // The first action of the section without its end byte: the program stops.
+    (*data.scripts[1])[5] = 0;
+    std::string err;
+    ASSERT_TRUE(write_data_file((dir + "/damaged.dat").c_str(), data, err)) << err;
     struct Case {
         std::vector<std::string> args;
         int exit_code;
@@ -114,6 +118,8 @@ TEST_F(TimelineRun, RefusesWhatItCannotRun) {
         {{"timeline", dir + "/47demo.dat", "--section", "9"}, 2, "--section is 0 to 8"},
         {{"timeline", dir + "/47demo.dat", "--machine", "mac"}, 2, "--machine is pc or handheld"},
         {{"timeline", dir + "/47demo.dat", "--program", dir + "/no-program"}, 1, "cannot run the program"},
+        {{"timeline", dir + "/damaged.dat", "--section", "1"}, 1,
+         "error: Sheet: the program stopped before the menu, saying: MAIN: Program exit Incorrect ending action byte"},
     };
     for (const Case& c : cases) {
         RunOptions o;

@@ -83,6 +83,20 @@ const char* kind_name(Moment::Kind k) {
     }
 }
 
+// The program's lines, each begun with a new line, as one line of the toolkit's.
+std::string one_line(const std::string& text) {
+    std::string s;
+    for (char c : text) {
+        if (c == '\n') {
+            if (!s.empty() && s.back() != ' ') s += ' ';
+        } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+            s += c;
+        }
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
 std::string joined(const std::vector<std::string>& texts, const char* between) {
     std::string s;
     for (const std::string& t : texts) s += (s.empty() ? "" : between) + t;
@@ -170,8 +184,10 @@ int run_timeline(int argc, char** argv) {
         else print_table(t, lines, machine.c_str());
         first = false;
         // A run that ended before the menu: what the program said is the reason.
-        if (!t.reached_menu && !run.output.empty() && run.output.find("Thank you") == std::string::npos)
-            d.error(kTitles[n], "the program stopped: " + run.output);
+        if (!t.reached_menu && !run.output.empty() && run.output.find("Thank you") == std::string::npos) {
+            d.error(kTitles[n], "the program stopped before the menu, saying: " + one_line(run.output));
+            continue;
+        }
         for (const PacingNote& p : pacing_notes(t)) {
             const int line = p.page < 0 ? 0 : lines.line(p.pos);
             const std::string when = strf("page %d, %s", p.page, clock_text(seconds(p.at - t.begin)).c_str());

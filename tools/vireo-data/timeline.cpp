@@ -337,6 +337,7 @@ bool make_timeline(int section, const DataItems& items, const ItemNames& names,
         }
         out.end = t.periods;
     }
+    out.end = std::max(out.end, begin);
     // Each moment's next change of the screen.
     uint64_t next = out.end;
     for (auto it = out.moments.rbegin(); it != out.moments.rend(); ++it) {
