@@ -51,11 +51,10 @@ std::vector<Act> actions_of(const std::string& s) {
     return acts;
 }
 
-// The built demonstration's data file, its scripts and picture widths.
+// The built demonstration's data file and its scripts.
 struct Demo {
     std::string file;
     std::vector<Act> scripts[9];
-    int width[PICTURE_COUNT] = {};
 
     static const Demo& get() {
         static Demo d = [] {
@@ -64,9 +63,6 @@ struct Demo {
             if (d.file.size() != DATA_FILE_LENGTH) return d;
             for (int n = 0; n < 9; ++n)
                 d.scripts[n] = actions_of(d.file.substr(SCRIPT_SECTION + script_offsets[n], script_sizes[n]));
-            for (int p = 0; p < PICTURE_COUNT; ++p)
-                d.width[p] = static_cast<uint8_t>(d.file[bitmap_offsets[p]]) |
-                             static_cast<uint8_t>(d.file[bitmap_offsets[p] + 1]) << 8;
             return d;
         }();
         return d;
