@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,25 +21,27 @@
 
 namespace {
 
-struct Sources {
-    DataContents contents;
-    CheckSources where;
-    AssembledScript assembled[SCRIPT_COUNT];
-};
+bool is_drawing(const std::string& path) { return path.size() > 5 && path.compare(path.size() - 5, 5, ".draw") == 0; }
 
-void read_sources(const ContentFolder& cf, Sources& s, Diagnostics& d) {
+void read_sources(const ContentFolder& cf, ContentSources& s, Diagnostics& d) {
     for (const SourceFile& f : cf.pictures) {
         Picture p;
         s.where.picture[f.number] = f.path;
-        if (load_picture_file(f.path, p, d)) s.contents.pictures[f.number] = to_data_picture(p);
+        s.where.drawing[f.number] = is_drawing(f.path);
+        if (load_picture_file(f.path, p, d, 0, &s.where.drawing_text[f.number]))
+            s.contents.pictures[f.number] = to_data_picture(p);
     }
     for (const SourceFile& f : cf.screens) {
         std::vector<std::string> lines;
         std::string err;
         DataScreen screen;
         s.where.screen[f.number] = f.path;
-        if (!read_text_lines(f.path, lines, err)) d.error("", err);
-        else if (parse_text_screen(lines, f.path, screen, d)) s.contents.screens[f.number] = screen;
+        if (!read_text_lines(f.path, lines, err)) {
+            d.error("", err);
+        } else if (parse_text_screen(lines, f.path, screen, d)) {
+            s.contents.screens[f.number] = screen;
+            s.where.screen_grid_line[f.number] = text_screen_grid_line(lines);
+        }
     }
     bool have[SCRIPT_COUNT] = {};
     for (const SourceFile& f : cf.scripts) {
@@ -59,7 +62,7 @@ void read_sources(const ContentFolder& cf, Sources& s, Diagnostics& d) {
 }
 
 // Says which source does not fit its entry, and by how much.
-void explain_misfits(const Sources& s, Diagnostics& d) {
+void explain_misfits(const ContentSources& s, Diagnostics& d) {
     std::vector<uint8_t> item;
     std::string err;
     for (int n = 0; n < PICTURE_COUNT; n++)
@@ -72,13 +75,19 @@ void explain_misfits(const Sources& s, Diagnostics& d) {
 
 }  // namespace
 
-bool build_data(const std::string& content_dir, std::vector<uint8_t>& file, Diagnostics& d,
-                bool checked) {
+bool read_content_sources(const std::string& content_dir, ContentSources& s, Diagnostics& d) {
     ContentFolder cf;
     if (!scan_content(content_dir, cf, d)) return false;
-    Sources s;
+    const size_t before = d.errors.size();
     read_sources(cf, s, d);
-    if (!d.ok()) {
+    return d.errors.size() == before;
+}
+
+bool build_data(const std::string& content_dir, std::vector<uint8_t>& file, Diagnostics& d,
+                bool checked, Legibility legibility) {
+    auto owned = std::make_unique<ContentSources>();
+    ContentSources& s = *owned;
+    if (!read_content_sources(content_dir, s, d)) {
         // Every problem at once: the pictures and screens that were read are
         // measured against their entries even when another source failed.
         explain_misfits(s, d);
@@ -94,8 +103,40 @@ bool build_data(const std::string& content_dir, std::vector<uint8_t>& file, Diag
     if (!checked) return true;
     DataItems items;
     read_data_items(file, items);
-    check_data_items(items, d, &s.where);
+    check_data_items(items, d, &s.where, legibility);
     return d.ok();
+}
+
+namespace {
+
+bool same_picture(const DataPicture& a, const PictureItem& b) {
+    if (!b.ok || a.width != b.picture.width || a.height != b.picture.height) return false;
+    return from_data_picture(a).dark == from_data_picture(b.picture).dark;
+}
+
+}  // namespace
+
+void match_sources(const DataItems& items, ContentSources& s, Diagnostics& d) {
+    auto differs = [&](std::string& path, const char* kind, int n, const char* also) {
+        d.note(path, strf("the file's %s %d is not what this source makes: its findings name it by number%s", kind, n, also));
+        path.clear();
+    };
+    for (int n = 0; n < PICTURE_COUNT; n++)
+        if (s.contents.pictures[n] && !same_picture(*s.contents.pictures[n], items.pictures[n])) {
+            differs(s.where.picture[n], "picture", n, s.where.drawing[n] ? ", and its drawing's text is not looked at" : "");
+            s.where.drawing[n] = false;
+        }
+    for (int n = 0; n < SCREEN_COUNT; n++) {
+        const std::optional<DataScreen>& src = s.contents.screens[n];
+        const ScreenItem& it = items.screens[n];
+        if (src && !(it.ok && src->chars == it.screen.chars && src->attrs == it.screen.attrs))
+            differs(s.where.screen[n], "text screen", n, "");
+    }
+    for (int n = 0; n < SCRIPT_COUNT; n++)
+        if (s.contents.scripts[n] && *s.contents.scripts[n] != items.scripts[n]) {
+            differs(s.where.script[n], "script", n, "");
+            s.where.assembled[n] = nullptr;
+        }
 }
 
 const FileCalls kSystemFileCalls = {::fsync, ::rename};

@@ -10,12 +10,35 @@
 #include <string>
 #include <vector>
 
+#include "assembler.h"
+#include "checker.h"
+#include "data/data_writer.h"
 #include "diagnostics.h"
 
+// Everything read from a content folder: the items and where each came from.
+// Not to be copied: where.assembled points into assembled.
+struct ContentSources {
+    DataContents contents;
+    CheckSources where;
+    AssembledScript assembled[SCRIPT_COUNT];
+
+    ContentSources() = default;
+    ContentSources(const ContentSources&) = delete;
+    ContentSources& operator=(const ContentSources&) = delete;
+};
+
+// Reads every source of the folder; false when one has a problem (each is in d).
+bool read_content_sources(const std::string& content_dir, ContentSources& s, Diagnostics& d);
+
+// Keeps the places of the sources that the file's items were built from: an
+// item that is not what its source makes is named by number, with a note.
+void match_sources(const DataItems& items, ContentSources& s, Diagnostics& d);
+
 // With checked false the finished file is not checked (for rebuilding files
-// that were taken apart, problems and all).
+// that were taken apart, problems and all). The check's legibility rules
+// are left out, or their findings are notes or errors.
 bool build_data(const std::string& content_dir, std::vector<uint8_t>& file, Diagnostics& d,
-                bool checked = true);
+                bool checked = true, Legibility legibility = Legibility::off);
 
 // The calls that make a written file last; the tests put their own in to
 // see the order of the steps and to make one fail.

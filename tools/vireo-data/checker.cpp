@@ -55,8 +55,9 @@ struct Slot {
 
 class ScriptCheck {
 public:
-    ScriptCheck(const DataItems& items, int n, Diagnostics& d, const CheckSources* src, Usage& used)
-        : items_(items), n_(n), d_(d), src_(src), used_(used), s_(items.scripts[n]) {}
+    ScriptCheck(const DataItems& items, int n, Diagnostics& d, const CheckSources* src, Usage& used,
+                ScreenLabels* labels = nullptr)
+        : items_(items), n_(n), d_(d), src_(src), used_(used), labels_(labels), s_(items.scripts[n]) {}
 
     void run() {
         const size_t size = script_sizes[n_];
@@ -90,7 +91,19 @@ private:
         return where_script() + strf(", offset %zu", pos);
     }
 
+    // How a finding names another action of the script.
+    std::string ref(size_t pos) const {
+        if (src_ && src_->assembled[n_] && !src_->script[n_].empty())
+            return strf("line %d", line_of_offset(*src_->assembled[n_], pos));
+        return strf("offset %zu", pos);
+    }
+
     void problem(size_t pos, const std::string& what) { d_.error(where(pos), what); }
+
+    // The labels on the screen start again: the screen is new.
+    void wiped() {
+        if (labels_) labels_->wiped();
+    }
 
     void reset_pool() {
         for (Slot& s : slots_) s = Slot{};
@@ -140,11 +153,19 @@ private:
             slot.h = items_.pictures[p].picture.height;
             take(a.pos, bitmap_bytes(slot.w, slot.h));
             if (shown) fits(a.pos, (std::string(a.info->name) + ": " + slot.what).c_str(), 0, 0, slot.w, slot.h);
+            if (shown && labels_) labels_->cover(0, 0, slot.w, slot.h);
         }
         if (s < SLOT_COUNT) slots_[s] = slot;
     }
 
     void text(const Action& a, int x, int y, bool key_cap) {
+        if (labels_) {
+            const ScreenLabels::Kind kind = key_cap                                  ? ScreenLabels::Kind::key_cap
+                                            : a.info->token == ACT_TEXT_UNDERLINED ? ScreenLabels::Kind::underlined
+                                                                                   : ScreenLabels::Kind::plain;
+            labels_->text(kind, a.info->effect.text == TextPlace::next, x, y, a.text, a.info->name, where(a.pos),
+                          ref(a.pos));
+        }
         const int w = glyph_text_width(a.text) + (key_cap ? 16 : 0);
         const int h = key_cap ? KEY_CAP_HEIGHT : GLYPH_HEIGHT;
         fits(a.pos, (std::string(a.info->name) + ": the text").c_str(), x, y, w, h);
@@ -173,6 +194,7 @@ private:
             page_actions_.push_back(a);
         }
         if (e.resets_before) reset_pool();
+        if (e.marks_page || a.info->token == ACT_CLEAR || a.info->token == ACT_FADE_OUT) wiped();
         if (e.screens) take(a.pos, e.screens * SCREEN_BITMAP);
         screen_use(a);
         if (e.slot == SlotUse::loads) loads(a);
@@ -198,6 +220,7 @@ private:
         const int n = a.values[i];
         if (n >= SCREEN_COUNT) return;
         used_.screen[n] = true;
+        if (labels_ && a.info->effect.text_rows) labels_->text_screen(n);
         if (!items_.screens[n].ok)
             problem(a.pos, strf("%s: screen %d cannot be loaded: %s", a.info->name, n, items_.screens[n].problem.c_str()));
     }
@@ -218,9 +241,11 @@ private:
         const Slot* s = used_slot(a, n);
         if (!s) return;
         Slot copy = *s;
-        if (e.shown == Shown::at_operands)
+        if (e.shown == Shown::at_operands) {
             fits(a.pos, (std::string(a.info->name) + ": " + copy.what).c_str(), value(a, "x"), value(a, "y"), copy.w,
                  copy.h);
+            if (labels_ && copy.w >= 0) labels_->cover(value(a, "x"), value(a, "y"), copy.w, copy.h);
+        }
         if (copy.w < 0) return;
         const int bytes = bitmap_bytes(copy.w, copy.h);
         if (e.strip) take(a.pos, bitmap_bytes(e.strip, copy.h));
@@ -294,6 +319,7 @@ private:
     Diagnostics& d_;
     const CheckSources* src_;
     Usage& used_;
+    ScreenLabels* labels_;
     const std::vector<uint8_t>& s_;
     Slot slots_[SLOT_COUNT];
     int pool_ = 0;
@@ -332,7 +358,7 @@ void note_unused(const Usage& used, Diagnostics& d) {
 
 }  // namespace
 
-void check_data_items(const DataItems& items, Diagnostics& d, const CheckSources* src) {
+void check_data_items(const DataItems& items, Diagnostics& d, const CheckSources* src, Legibility legibility) {
     if (items.file_size < DATA_FILE_LENGTH)
         d.error("", strf("the file is %zu bytes; the directory's items end at %u", items.file_size, DATA_FILE_LENGTH));
     if (items.file_size > DATA_FILE_LENGTH)
@@ -354,6 +380,14 @@ void check_data_items(const DataItems& items, Diagnostics& d, const CheckSources
                          w, h, f.x, f.y, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH - f.x, SCREEN_HEIGHT - f.y));
     }
     Usage used;
-    for (int n = 0; n < SCRIPT_COUNT; n++) ScriptCheck(items, n, d, src, used).run();
+    const Findings findings{d, legibility};
+    for (int n = 0; n < SCRIPT_COUNT; n++) {
+        std::optional<ScreenLabels> labels;
+        if (legibility != Legibility::off) labels.emplace(items, findings);
+        ScriptCheck(items, n, d, src, used, labels ? &*labels : nullptr).run();
+    }
     note_unused(used, d);
+    if (legibility == Legibility::off) return;
+    check_screen_legibility(items, src, findings);
+    if (src) check_drawing_legibility(items, *src, findings);
 }

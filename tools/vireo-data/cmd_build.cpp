@@ -8,7 +8,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: vireo-data build [CONTENT-DIR] [-o FILE] [--unchecked]\n"
+    "usage: vireo-data build [CONTENT-DIR] [-o FILE] [--legibility] [--strict] [--unchecked]\n"
     "\n"
     "Builds the data file from the sources in CONTENT-DIR (default: content):\n"
     "pictures/NNN-name.png|.pbm|.draw, screens/NNN-name.txt, scripts/N-name.script.\n"
@@ -17,6 +17,9 @@ const char kUsage[] =
     "(default: 47demo.dat) is then left as it was.\n"
     "\n"
     "  -o FILE       where to write the data file\n"
+    "  --legibility  also the check's legibility rules, the drawings' text\n"
+    "                included, as notes (see 'vireo-data check --help')\n"
+    "  --strict      the legibility rules, their findings counted as problems\n"
     "  --unchecked   write the file even when the check finds problems (for\n"
     "                rebuilding a file that was taken apart, problems and all)\n";
 
@@ -25,7 +28,9 @@ const char kUsage[] =
 int run_build(int argc, char** argv) {
     CommandLine cl;
     std::string err;
-    if (!parse_command_line(argc, argv, 2, {"-o"}, {"--unchecked"}, 1, cl, err)) {
+    if (!parse_command_line(argc, argv, 2, {"-o"}, {"--unchecked", "--legibility", "--strict"}, 1, cl, err) ||
+        (cl.has("--unchecked") && (cl.has("--legibility") || cl.has("--strict")))) {
+        if (err.empty()) err = "--unchecked leaves the check out, and its legibility rules with it";
         std::fprintf(stderr, "vireo-data build: %s\n\n%s", err.c_str(), kUsage);
         return EXIT_USAGE;
     }
@@ -34,7 +39,10 @@ int run_build(int argc, char** argv) {
     const std::string out = cl.get("-o", "47demo.dat");
     Diagnostics d;
     std::vector<uint8_t> file;
-    const bool ok = build_data(dir, file, d, !cl.has("--unchecked"));
+    const Legibility legibility = cl.has("--strict")        ? Legibility::errors
+                                  : cl.has("--legibility") ? Legibility::notes
+                                                           : Legibility::off;
+    const bool ok = build_data(dir, file, d, !cl.has("--unchecked"), legibility);
     d.print();
     if (!ok) {
         std::fprintf(stderr, "vireo-data build: %zu problem%s; %s was not written\n", d.errors.size(),

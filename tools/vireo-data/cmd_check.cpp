@@ -1,7 +1,9 @@
 // vireo-data check and vireo-data list: what a data file holds, and whether
 // it is sound.
 #include <cstdio>
+#include <memory>
 
+#include "builder.h"
 #include "checker.h"
 #include "command_line.h"
 #include "content_folder.h"
@@ -13,7 +15,7 @@
 namespace {
 
 const char kCheckUsage[] =
-    "usage: vireo-data check FILE\n"
+    "usage: vireo-data check FILE [--sources CONTENT-DIR] [--legibility] [--strict]\n"
     "\n"
     "Checks a data file against the compiled-in directory and reports every\n"
     "problem: items that do not decode to exactly their size, scripts that are\n"
@@ -21,7 +23,19 @@ const char kCheckUsage[] =
     "markers, pictures or screens named that do not exist, pictures shown where\n"
     "they do not fit the screen (by the menu, help, speed and hint screens and by\n"
     "the scripts), pages that need more of the bitmap pool than it has.\n"
-    "Exit code 0 when there is none, 1 otherwise.\n";
+    "\n"
+    "  --sources DIR   the content folder the file was built from: problems name\n"
+    "                  its files and lines (an item its source does not make is\n"
+    "                  named by number), and the legibility rules look at the\n"
+    "                  drawings' text too\n"
+    "  --legibility    also the legibility rules, as notes: text that merges with\n"
+    "                  the reverse-video cells beside, above or below it, labels\n"
+    "                  and key caps closer than 2 pixels to the screen's edge or to\n"
+    "                  each other, text of a drawing as close to the screen's edge\n"
+    "                  or to its other text (see docs/data-toolkit.md)\n"
+    "  --strict        the legibility rules, their findings counted as problems\n"
+    "\n"
+    "Exit code 0 when there is no problem, 1 otherwise.\n";
 
 const char kListUsage[] =
     "usage: vireo-data list FILE [--names CONTENT-DIR]\n"
@@ -60,15 +74,29 @@ std::string script_summary(const std::vector<uint8_t>& s, int n) {
 int run_check(int argc, char** argv) {
     CommandLine cl;
     std::string err;
-    if (!parse_command_line(argc, argv, 2, {}, {}, 1, cl, err) || (!cl.help && cl.operands.empty())) {
+    if (!parse_command_line(argc, argv, 2, {"--sources"}, {"--legibility", "--strict"}, 1, cl, err) ||
+        (!cl.help && cl.operands.empty())) {
         std::fprintf(stderr, "vireo-data check: %s\n\n%s", err.empty() ? "which file?" : err.c_str(), kCheckUsage);
         return EXIT_USAGE;
     }
     if (cl.help) return std::fputs(kCheckUsage, stdout), 0;
+    const Legibility legibility = cl.has("--strict")        ? Legibility::errors
+                                  : cl.has("--legibility") ? Legibility::notes
+                                                           : Legibility::off;
+    Diagnostics d;
+    std::unique_ptr<ContentSources> sources;
+    if (cl.has("--sources")) {
+        sources = std::make_unique<ContentSources>();
+        if (!read_content_sources(cl.get("--sources", ""), *sources, d)) {
+            d.print();
+            std::fprintf(stderr, "vireo-data check: the sources in %s have problems\n", cl.get("--sources", "").c_str());
+            return EXIT_PROBLEMS;
+        }
+    }
     DataItems items;
     if (!read_items(cl.operands[0], items)) return EXIT_PROBLEMS;
-    Diagnostics d;
-    check_data_items(items, d);
+    if (sources) match_sources(items, *sources, d);
+    check_data_items(items, d, sources ? &sources->where : nullptr, legibility);
     d.print();
     if (!d.ok()) {
         std::fprintf(stderr, "%s: %zu problem%s\n", cl.operands[0].c_str(), d.errors.size(), d.errors.size() == 1 ? "" : "s");

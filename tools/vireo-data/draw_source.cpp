@@ -36,8 +36,8 @@ struct Args {
 
 class Renderer {
 public:
-    Renderer(const std::string& path, Diagnostics& d, int depth)
-        : path_(path), d_(d), depth_(depth) {}
+    Renderer(const std::string& path, Diagnostics& d, int depth, std::vector<DrawingText>* texts)
+        : path_(path), d_(d), depth_(depth), texts_(texts) {}
 
     bool run(Picture& out) {
         std::vector<std::string> lines;
@@ -101,7 +101,16 @@ private:
 
     void plot_scaled(int x, int y, int n) {
         for (int dy = 0; dy < n; dy++)
-            for (int dx = 0; dx < n; dx++) dr_.plot(x + dx, y + dy);
+            for (int dx = 0; dx < n; dx++) {
+                dr_.plot(x + dx, y + dy);
+                if (texts_) texts_->back().pixels.emplace_back(x + dx, y + dy);
+            }
+    }
+
+    // A text or label line begins at (x, y): the pixels it plots are kept as its own.
+    void begin_text(const char* cmd, const std::string& s, int x, int y, int scale) {
+        if (texts_)
+            texts_->push_back(DrawingText{line_, strf("%s \"%s\"", cmd, s.c_str()), cmd[0] == 't', x, y, scale, {}});
     }
 
     bool no_more(const std::string& cmd, const Args& a, size_t n,
@@ -250,6 +259,7 @@ private:
         int x = v[0];
         const int w = 6 * k * static_cast<int>(codes.size());
         if (!align("text", a, w, x) || !area_inside(x, v[1], w, 8 * k, "text")) return;
+        begin_text("text", s, x, v[1], k);
         for (size_t i = 0; i < codes.size(); i++)
             for (int r = 0; r < 8; r++)
                 for (int c = 0; c < 6; c++)
@@ -275,6 +285,7 @@ private:
         int x = v[0];
         const int w = k * glyph_text_width(codes);
         if (!align("label", a, w, x) || !area_inside(x, v[1], w, k * GLYPH_HEIGHT, "label")) return;
+        begin_text("label", s, x, v[1], k);
         for (uint8_t code : codes) {
             const Bitmap* g = font[code];
             const int gw = std::min<int>(bitmap_width(g), label_widths[code]), row = bitmap_row_bytes(g);
@@ -310,12 +321,14 @@ private:
     std::string path_;
     Diagnostics& d_;
     int depth_;
+    std::vector<DrawingText>* texts_;
     int line_ = 0;
     Drawing dr_;
 };
 
 }  // namespace
 
-bool render_drawing(const std::string& path, Picture& p, Diagnostics& d, int depth) {
-    return Renderer(path, d, depth).run(p);
+bool render_drawing(const std::string& path, Picture& p, Diagnostics& d, int depth,
+                    std::vector<DrawingText>* texts) {
+    return Renderer(path, d, depth, texts).run(p);
 }

@@ -22,8 +22,23 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "diagnostics.h"
 #include "picture.h"
 
-bool render_drawing(const std::string& path, Picture& p, Diagnostics& d, int depth = 0);
+// One text or label line of a drawing as drawn, for the legibility rules
+// (legibility.h): its line, the command as written, and every pixel it drew.
+struct DrawingText {
+    int line = 0;
+    std::string what;                         // text "F1 Help"
+    bool cells = false;                       // in the 6 by 8 font (text), not a label font
+    int x = 0, y = 0, scale = 1;              // its first glyph's top left corner, its scale
+    std::vector<std::pair<int, int>> pixels;  // (x, y) in the picture
+};
+
+// Draws the drawing at path into p. With texts, the drawing's own text and
+// label lines are kept there too (not those of the drawings it places).
+bool render_drawing(const std::string& path, Picture& p, Diagnostics& d, int depth = 0,
+                    std::vector<DrawingText>* texts = nullptr);

@@ -145,10 +145,11 @@ bool read_pbm_picture(const std::string& path, Picture& p, std::string& err) {
     return true;
 }
 
-bool load_picture_file(const std::string& path, Picture& p, Diagnostics& d, int depth) {
+bool load_picture_file(const std::string& path, Picture& p, Diagnostics& d, int depth,
+                       std::vector<DrawingText>* texts) {
     std::string err;
     bool ok;
-    if (ends_with(path, ".draw")) return render_drawing(path, p, d, depth);
+    if (ends_with(path, ".draw")) return render_drawing(path, p, d, depth, texts);
     if (ends_with(path, ".png"))
         ok = read_png_picture(path, p, err);
     else if (ends_with(path, ".pbm"))

@@ -181,6 +181,12 @@ bool parse_text_screen(const std::vector<std::string>& lines, const std::string&
     return Parser(lines, file, d).run(out);
 }
 
+int text_screen_grid_line(const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); i++)
+        if (!blank_or_comment(lines[i])) return static_cast<int>(i) + 1;
+    return 0;
+}
+
 std::string format_text_screen(const DataScreen& s, const std::string& comment) {
     std::string out;
     if (!comment.empty()) out += "# " + comment + "\n";

@@ -30,5 +30,9 @@ constexpr uint8_t ATTR_REVERSE = 0x70;
 bool parse_text_screen(const std::vector<std::string>& lines, const std::string& file,
                        DataScreen& out, Diagnostics& d);
 
+// The line (from 1) of the grid's first row; the other rows follow it line by
+// line. 0 when the lines hold no grid.
+int text_screen_grid_line(const std::vector<std::string>& lines);
+
 // The source of a screen, with the comment line given (may be empty) first.
 std::string format_text_screen(const DataScreen& s, const std::string& comment);
