@@ -5,10 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 
 #include "platform/png_file.h"
 #include "support/run_program.h"
@@ -331,6 +333,137 @@ TEST_F(ToolkitCli, TheProgramShowsWhatTheToolkitBuilt) {
             }
         EXPECT_EQ(differ, 0) << shot;
     }
+}
+
+// The legibility rules over small content folders (tests/fixtures/legibility):
+// each folder of faults holds the viewer's cases of one kind, and a strict
+// build finds exactly these, each with its file and line; the folders done
+// right give none.
+const std::string kLegibility = std::string(VIREO_SOURCE_DIR) + "/tests/fixtures/legibility";
+
+struct LegibilityCase {
+    const char* folder;
+    std::vector<const char*> findings;
+};
+
+class ToolkitLegibility : public ToolkitCli, public ::testing::WithParamInterface<LegibilityCase> {};
+
+TEST_P(ToolkitLegibility, AStrictBuildFindsExactlyWhatReadsBadly) {
+    const LegibilityCase& c = GetParam();
+    RunResult r = kit({"build", kLegibility + "/" + c.folder, "-o", "x.dat", "--strict"});
+    std::vector<std::string> errors;
+    std::istringstream lines(r.err);
+    for (std::string l; std::getline(lines, l);)
+        if (l.rfind("error: ", 0) == 0) errors.push_back(l);
+    EXPECT_EQ(r.exit_code, c.findings.empty() ? 0 : 1) << r.err;
+    EXPECT_EQ(errors.size(), c.findings.size()) << r.err;
+    for (const char* f : c.findings)
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(f) != std::string::npos; }), 1)
+            << f << "\n" << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ToolkitLegibility,
+    ::testing::Values(
+        // Beside a highlight: the last letter's stroke, the letter or line before it.
+        LegibilityCase{"screens-bad",
+                       {"025-cards-find.txt:6: row 4, column 12 (a blank) in reverse video: the cell before it, 'n' (column 11)",
+                        "026-cards-found.txt:6: row 3, columns 2 to 13 (\"Okafor, Ruth\") in reverse video: its last cell, 'h'",
+                        "026-cards-found.txt:7: row 4, columns 18 to 23 (\"garden\") in reverse video: its last cell, 'n'",
+                        "009-sheet-save.txt:4: row 2, columns 13 to 37 (\"(•) Desk PC sheet    .DWS\") in reverse video: its last cell, 'S'",
+                        "010-link-session.txt:4: row 2, columns 2 to 18 (\"SALESQ3 DWS 2,816\") in reverse video: the cell before it, '√'",
+                        "010-link-session.txt:4: row 2, columns 2 to 18 (\"SALESQ3 DWS 2,816\") in reverse video: its last cell, '6'",
+                        "017-plan-day.txt:3: row 1, columns 8 to 38 (\"Hillside Nurseries           ♪\") in reverse video: its last cell, '♪'",
+                        "038-plan-week.txt:3: row 1, columns 0 to 5 (\"Mon 14\") in reverse video: its last cell, '4'",
+                        "047-drive-files.txt:5: row 3, columns 3 to 7 (\"SALES\") in reverse video: the cell before it, '─'",
+                        "047-drive-files.txt:5: row 3, columns 3 to 7 (\"SALES\") in reverse video: its last cell, 'S'",
+                        // Above and under a highlight: an arch's cap in the merging row.
+                        "026-cards-found.txt:6: row 3, columns 2 to 13 (\"Okafor, Ruth\") in reverse video under normal cells: "
+                        "the top row of 'O' (column 2) caps an arch",
+                        "010-link-session.txt:4: row 2, columns 2 to 18 (\"SALESQ3 DWS 2,816\") in reverse video under normal "
+                        "cells: the top rows of 'A' (column 3), 'Q' (column 7) and '8' (column 16) cap arches",
+                        "017-plan-day.txt:3: row 1, columns 0 to 7 (\"11:00 │\") in normal video under reverse cells: the top "
+                        "rows of '0' (column 4) and '0' (column 5)",
+                        "038-plan-week.txt:4: row 2, columns 0 to 5 (\"9:30\") in normal video under reverse cells: the top "
+                        "rows of '9' (column 1) and '0' (column 4)",
+                        "047-drive-files.txt:5: row 3, columns 3 to 7 (\"SALES\") in reverse video under normal cells: the top "
+                        "row of 'A' (column 4)"}},
+        LegibilityCase{"screens-good", {}},
+        LegibilityCase{"labels-bad",
+                       {"1-sheet.script:6: text_underlined \"It fits in a pocket\": its ink touches the screen's top edge",
+                        "1-sheet.script:12: key_cap \"F2\": its ink touches the screen's bottom edge",
+                        "1-sheet.script:19: text_at \"Both ways\": its ink comes within 1 pixel of the key_cap \"Enter\" of line 18",
+                        "1-sheet.script:25: key_cap \"R\": its ink comes within 1 pixel of the ink of text screen 0 under it (its row 15)",
+                        "1-sheet.script:32: text_at \"left\": its ink comes within 1 pixel of the text_at \"Files\" of line 31",
+                        "1-sheet.script:39: text_at \"Total\": it is drawn over part of the text_at \"Typing\" of line 38",
+                        "1-sheet.script:46: key_cap \"F5\": it is drawn over part of the key_cap \"F2\" of line 45"}},
+        LegibilityCase{"labels-good", {}},
+        LegibilityCase{"drawings-bad",
+                       {"004-help-section-pc.draw:4: label \"Help\": its ink touches the picture's top edge, which is the screen's",
+                        "004-help-section-pc.draw:6: text \"Enter starts the section in its box\": its ink comes within 1 pixel "
+                        "of the picture's left edge",
+                        "004-help-section-pc.draw:9: text \"leaves the demonstration\": its ink comes within 1 pixel of the "
+                        "text \"Esc\" of line 8",
+                        "004-help-section-pc.draw:12: label \"384 KB\": its ink comes within 1 pixel of the label \"drive C:\" of line 11",
+                        "004-help-section-pc.draw:14: text \"F1 shows all the keys\": its ink comes within 1 pixel of the "
+                        "picture's right edge"}},
+        LegibilityCase{"drawings-good", {}}));
+
+// The rules are asked for: a plain check and build stay as they were; the
+// findings are notes with --legibility and problems with --strict; without
+// the sources they name items by number and leave the drawings out, with
+// sources that do not make the file they name what differs.
+TEST_F(ToolkitCli, TheLegibilityRulesAreAskedForAndNameTheirPlaces) {
+    const std::string screens = kLegibility + "/screens-bad", drawings = kLegibility + "/drawings-bad";
+    for (const std::string& folder : {screens, drawings}) {
+        RunResult b = kit({"build", folder, "-o", "x.dat"});
+        ASSERT_EQ(b.exit_code, 0) << b.err;
+        EXPECT_EQ(b.err.find("edge"), std::string::npos) << b.err;
+        EXPECT_EQ(b.err.find("reverse video"), std::string::npos) << b.err;
+        RunResult plain = kit({"check", "x.dat"});
+        EXPECT_EQ(plain.exit_code, 0);
+        EXPECT_EQ(plain.err.find("reverse video"), std::string::npos) << plain.err;
+        RunResult notes = kit({"check", "x.dat", "--legibility"});
+        EXPECT_EQ(notes.exit_code, 0) << notes.err;
+        EXPECT_EQ(notes.out, "x.dat: no problems\n");
+        RunResult strict = kit({"check", "x.dat", "--strict"});
+        RunResult sourced = kit({"check", "x.dat", "--sources", folder, "--strict"});
+        if (folder == screens) {
+            EXPECT_NE(notes.err.find("note: text screen 25: row 4, column 12 (a blank) in reverse video"), std::string::npos)
+                << notes.err;
+            EXPECT_EQ(strict.exit_code, 1);
+            EXPECT_NE(strict.err.find("error: text screen 25: row 4, column 12"), std::string::npos) << strict.err;
+            EXPECT_NE(strict.err.find("x.dat: 15 problems"), std::string::npos) << strict.err;
+            EXPECT_NE(sourced.err.find("error: " + folder + "/screens/025-cards-find.txt:6: row 4, column 12"),
+                      std::string::npos)
+                << sourced.err;
+        } else {
+            // The drawings' text is known from their sources only.
+            EXPECT_EQ(strict.exit_code, 0) << strict.err;
+            EXPECT_EQ(sourced.exit_code, 1);
+            EXPECT_NE(sourced.err.find("error: " + folder + "/pictures/004-help-section-pc.draw:4: label \"Help\""),
+                      std::string::npos)
+                << sourced.err;
+        }
+    }
+    // Sources that made another file: their items are named by number.
+    RunResult other = kit({"check", "x.dat", "--sources", kLegibility + "/drawings-good", "--legibility"});
+    EXPECT_EQ(other.exit_code, 0) << other.err;
+    for (const char* m : {"001-help-menu-handheld.draw: the file's picture 1 is not what this source makes: its findings "
+                          "name it by number, and its drawing's text is not looked at",
+                          "006-hint.draw: the file's picture 6 is not what this source makes"})
+        EXPECT_NE(other.err.find(m), std::string::npos) << m << "\n" << other.err;
+    // Scripts without their sources: the script and the offset.
+    ASSERT_EQ(kit({"build", kLegibility + "/labels-bad", "-o", "l.dat"}).exit_code, 0);
+    RunResult labels = kit({"check", "l.dat", "--legibility"});
+    EXPECT_NE(labels.err.find("note: script 1 (sheet), offset "), std::string::npos) << labels.err;
+    EXPECT_NE(labels.err.find(": key_cap \"F5\": it is drawn over part of the key_cap \"F2\" of offset "), std::string::npos)
+        << labels.err;
+    // A build cannot leave the check out and ask for its rules; sources that cannot be read stop the check.
+    EXPECT_EQ(kit({"build", screens, "--unchecked", "--strict"}).exit_code, 2);
+    RunResult missing = kit({"check", "l.dat", "--sources", dir + "/nowhere"});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.err.find("nowhere: no such folder"), std::string::npos) << missing.err;
 }
 
 }  // namespace
