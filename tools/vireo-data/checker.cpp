@@ -163,8 +163,7 @@ private:
             const ScreenLabels::Kind kind = key_cap                                  ? ScreenLabels::Kind::key_cap
                                             : a.info->token == ACT_TEXT_UNDERLINED ? ScreenLabels::Kind::underlined
                                                                                    : ScreenLabels::Kind::plain;
-            labels_->text(kind, a.info->effect.text == TextPlace::next, x, y, a.text, a.info->name, where(a.pos),
-                          ref(a.pos));
+            labels_->text(kind, x, y, a.text, a.info->name, where(a.pos), ref(a.pos));
         }
         const int w = glyph_text_width(a.text) + (key_cap ? 16 : 0);
         const int h = key_cap ? KEY_CAP_HEIGHT : GLYPH_HEIGHT;

@@ -110,7 +110,8 @@ private:
     // A text or label line begins at (x, y): the pixels it plots are kept as its own.
     void begin_text(const char* cmd, const std::string& s, int x, int y, int scale) {
         if (texts_)
-            texts_->push_back(DrawingText{line_, strf("%s \"%s\"", cmd, s.c_str()), cmd[0] == 't', x, y, scale, {}});
+            texts_->push_back(DrawingText{line_, strf("%s \"%s\"", cmd, s.c_str()), cmd[0] == 't',
+                                          dr_.ink == Ink::light, x, y, scale, {}});
     }
 
     bool no_more(const std::string& cmd, const Args& a, size_t n,

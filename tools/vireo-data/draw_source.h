@@ -34,6 +34,7 @@ struct DrawingText {
     int line = 0;
     std::string what;                         // text "F1 Help"
     bool cells = false;                       // in the 6 by 8 font (text), not a label font
+    bool light = false;                       // drawn in light ink, on a dark field
     int x = 0, y = 0, scale = 1;              // its first glyph's top left corner, its scale
     std::vector<std::pair<int, int>> pixels;  // (x, y) in the picture
 };

@@ -17,7 +17,6 @@ namespace {
 // What the rules ask for between text and whatever it must stay apart from.
 constexpr int CLEAR = 2;
 constexpr int CELL_WIDTH = 6, CELL_HEIGHT = 8;
-constexpr uint8_t SQUARE_GLYPH = 97;
 
 // Key caps as src/driver/text_labels.cpp draws them: a piece of 8 columns at
 // each end, a body as wide as each glyph (at most 16 columns), 25 rows; a
@@ -104,7 +103,7 @@ const char* closeness(int distance) {
 
 // ---- the text screens ----
 
-bool glyph_ink(uint8_t code, int x, int y) { return (text_font[CELL_HEIGHT * code + y] >> (5 - x)) & 1; }
+bool cell_ink(uint8_t code, int x, int y) { return (text_font[CELL_HEIGHT * code + y] >> (5 - x)) & 1; }
 
 std::string quoted_char(uint8_t code) { return "'" + utf8_encode(cp437_unicode[code]) + "'"; }
 
@@ -157,7 +156,7 @@ private:
     void edge_meets(uint8_t left, uint8_t right, bool& from_left, bool& from_right) const {
         from_left = from_right = false;
         for (int y = 0; y < CELL_HEIGHT; y++) {
-            const bool l = glyph_ink(left, CELL_WIDTH - 1, y), rt = glyph_ink(right, 0, y);
+            const bool l = cell_ink(left, CELL_WIDTH - 1, y), rt = cell_ink(right, 0, y);
             from_left = from_left || (l && !rt);
             from_right = from_right || (rt && !l);
         }
@@ -210,17 +209,17 @@ private:
     static bool caps_arch(uint8_t code, int row, uint8_t other, int other_row) {
         const int in = row == 0 ? 1 : -1;
         for (int x = 0; x < CELL_WIDTH;) {
-            if (!glyph_ink(code, x, row) || glyph_ink(other, x, other_row)) {
+            if (!cell_ink(code, x, row) || cell_ink(other, x, other_row)) {
                 x++;
                 continue;
             }
             int end = x;
-            while (end + 1 < CELL_WIDTH && glyph_ink(code, end + 1, row) && !glyph_ink(other, end + 1, other_row)) end++;
+            while (end + 1 < CELL_WIDTH && cell_ink(code, end + 1, row) && !cell_ink(other, end + 1, other_row)) end++;
             bool held = false;
-            for (int k = x; k <= end; k++) held = held || glyph_ink(code, k, row + in);
-            const bool sides = x > 0 && end + 1 < CELL_WIDTH && glyph_ink(code, x - 1, row + in) &&
-                               glyph_ink(code, x - 1, row + 2 * in) && glyph_ink(code, end + 1, row + in) &&
-                               glyph_ink(code, end + 1, row + 2 * in);
+            for (int k = x; k <= end; k++) held = held || cell_ink(code, k, row + in);
+            const bool sides = x > 0 && end + 1 < CELL_WIDTH && cell_ink(code, x - 1, row + in) &&
+                               cell_ink(code, x - 1, row + 2 * in) && cell_ink(code, end + 1, row + in) &&
+                               cell_ink(code, end + 1, row + 2 * in);
             if (end > x && !held && sides) return true;
             x = end + 1;
         }
@@ -282,10 +281,8 @@ struct Box {
     int x, y, w, h;
 };
 
-// The first columns of a glyph's pixels from (x, y); the solid square is a
-// bar and has none.
-void glyph_ink(const Bitmap* g, uint8_t code, int columns, int x, int y, Ink& ink) {
-    if (code == SQUARE_GLYPH) return;
+// The first columns of a glyph's pixels from (x, y).
+void glyph_ink(const Bitmap* g, int columns, int x, int y, Ink& ink) {
     const int rows = std::min<int>(bitmap_height(g), GLYPH_HEIGHT), bytes = bitmap_row_bytes(g);
     for (int r = 0; r < rows; r++)
         for (int c = 0; c < columns; c++)
@@ -298,7 +295,7 @@ void label_ink(const Bitmap* const* font, int x, int y, const std::vector<uint8_
                std::vector<Box>& boxes) {
     for (uint8_t code : codes) {
         const Bitmap* g = font[code];
-        glyph_ink(g, code, bitmap_width(g), x, y, ink);
+        glyph_ink(g, bitmap_width(g), x, y, ink);
         boxes.push_back(Box{x, y, bitmap_width(g), bitmap_height(g)});
         x += bitmap_width(g);
     }
@@ -320,7 +317,7 @@ void key_cap_ink(int x, int y, const std::vector<uint8_t>& codes, Ink& ink, std:
     int gx = x + CAP_END;
     for (uint8_t code : codes) {
         const int gw = std::min<int>(bitmap_width(label_font[code]), CAP_BODY_MAX);
-        glyph_ink(label_font[code], code, gw, gx, y + CAP_GLYPH_ROW, ink);
+        glyph_ink(label_font[code], gw, gx, y + CAP_GLYPH_ROW, ink);
         gx += gw;
     }
 }
@@ -351,6 +348,15 @@ bool on_one_grid(const DrawingText& a, const DrawingText& b) {
            (a.y - b.y) % (CELL_HEIGHT * a.scale) == 0;
 }
 
+// Whether rows [a, a + a_rows) and [b, b + b_rows) have none in common: one
+// line of text lies wholly under the other.
+bool apart(int a, int a_rows, int b, int b_rows) { return a >= b + b_rows || b >= a + a_rows; }
+
+bool rows_apart(const DrawingText& a, const DrawingText& b) {
+    const auto rows = [](const DrawingText& t) { return (t.cells ? CELL_HEIGHT : GLYPH_HEIGHT) * t.scale; };
+    return apart(a.y, rows(a), b.y, rows(b));
+}
+
 }  // namespace
 
 void check_screen_legibility(const DataItems& items, const CheckSources* src, const Findings& f) {
@@ -372,12 +378,14 @@ void check_drawing_legibility(const DataItems& items, const CheckSources& src, c
             for (const auto& [x, y] : texts[i].pixels) inks[i].add(x, y);
             const std::string where = at_line(src.picture[n], texts[i].line);
             // Only an edge that is the screen's is looked at: the picture is
-            // as wide as the screen, or as high.
-            for (const std::string& e : edges_near(inks[i], w, h, w == SCREEN_WIDTH, h == SCREEN_HEIGHT, "the picture's"))
+            // as wide as the screen, or as high; light text is a bar's.
+            const bool bar = texts[i].light;
+            for (const std::string& e :
+                 edges_near(inks[i], w, h, !bar && w == SCREEN_WIDTH, !bar && h == SCREEN_HEIGHT, "the picture's"))
                 f.add(where, strf("%s: its ink %s, which is the screen's: keep %d light pixels between them",
                                   texts[i].what.c_str(), e.c_str(), CLEAR));
             for (size_t j = 0; j < i; j++) {
-                if (on_one_grid(texts[i], texts[j])) continue;
+                if (on_one_grid(texts[i], texts[j]) || rows_apart(texts[i], texts[j])) continue;
                 if (const auto near = inks[i].near(inks[j], CLEAR))
                     f.add(where, strf("%s: its ink %s the %s of line %d: keep %d light pixels between them",
                                       texts[i].what.c_str(), closeness(near->distance), texts[j].what.c_str(),
@@ -405,7 +413,7 @@ void ScreenLabels::text_screen(int screen) {
             const bool reverse = s.attrs[i] == ATTR_REVERSE;
             for (int y = 0; y < CELL_HEIGHT; y++)
                 for (int x = 0; x < CELL_WIDTH; x++)
-                    if (glyph_ink(s.chars[i], x, y) != reverse) screen_ink_.add(c * CELL_WIDTH + x, r * CELL_HEIGHT + y);
+                    if (cell_ink(s.chars[i], x, y) != reverse) screen_ink_.add(c * CELL_WIDTH + x, r * CELL_HEIGHT + y);
         }
 }
 
@@ -415,25 +423,28 @@ void ScreenLabels::cover(int x, int y, int w, int h) {
     screen_ink_.erase(x, y, w, h);
 }
 
-void ScreenLabels::text(Kind kind, bool continues, int x, int y, const std::vector<uint8_t>& codes,
-                        const char* action, const std::string& where, const std::string& ref) {
+void ScreenLabels::text(Kind kind, int x, int y, const std::vector<uint8_t>& codes, const char* action,
+                        const std::string& where, const std::string& ref) {
     for (uint8_t code : codes)
         if (code >= GLYPH_COUNT) return;  // refused by the check already
     Ink ink;
     std::vector<Box> boxes;
     if (kind == Kind::key_cap) key_cap_ink(x, y, codes, ink, boxes);
     else label_ink(kind == Kind::underlined ? underlined_font : label_font, x, y, codes, ink, boxes);
-    if (!continues || kind == Kind::key_cap) texts_++;
+    const bool line = kind != Kind::key_cap;
+    const int rows = line ? GLYPH_HEIGHT : CAP_ROWS;
     const std::string what = strf("%s %s", action, format_glyph_text(codes).c_str());
     // Each box replaces what lay under it: what it covers in part is cut.
-    for (Drawn& o : drawn_) {
+    std::vector<bool> cut(drawn_.size());
+    for (size_t i = 0; i < drawn_.size(); i++) {
+        Drawn& o = drawn_[i];
         int erased = 0;
         for (const Box& b : boxes) erased += o.ink.erase(b.x, b.y, b.w, b.h);
-        if (erased && !o.ink.empty())
+        cut[i] = erased && !o.ink.empty();
+        if (cut[i])
             f_.add(where, strf("%s: it is drawn over part of the %s, which it cuts: move one of them", what.c_str(),
                                o.what.c_str()));
     }
-    std::erase_if(drawn_, [](const Drawn& o) { return o.ink.empty(); });
     if (screen_ >= 0) {
         int erased = 0, row = -1;
         for (const Box& b : boxes) {
@@ -446,18 +457,24 @@ void ScreenLabels::text(Kind kind, bool continues, int x, int y, const std::vect
                                "cuts: move it onto blank cells",
                                what.c_str(), screen_, row));
     }
-    if (ink.empty()) return;
+    if (ink.empty()) {  // blanks: they only take away
+        std::erase_if(drawn_, [](const Drawn& o) { return o.ink.empty(); });
+        return;
+    }
     for (const std::string& e : edges_near(ink, SCREEN_WIDTH, SCREEN_HEIGHT, true, true, "the screen's"))
         f_.add(where, strf("%s: its ink %s: keep %d light pixels between them", what.c_str(), e.c_str(), CLEAR));
-    for (const Drawn& o : drawn_)
-        if (o.text != texts_)
-            if (const auto near = ink.near(o.ink, CLEAR))
-                f_.add(where, strf("%s: its ink %s the %s, on the screen with it: keep %d light pixels between them",
-                                   what.c_str(), closeness(near->distance), o.what.c_str(), CLEAR));
+    for (size_t i = 0; i < drawn_.size(); i++) {
+        const Drawn& o = drawn_[i];
+        if (cut[i] || (line && o.line && apart(y, rows, o.top, o.rows))) continue;
+        if (const auto near = ink.near(o.ink, CLEAR))
+            f_.add(where, strf("%s: its ink %s the %s, on the screen with it: keep %d light pixels between them",
+                               what.c_str(), closeness(near->distance), o.what.c_str(), CLEAR));
+    }
+    std::erase_if(drawn_, [](const Drawn& o) { return o.ink.empty(); });
     if (screen_ >= 0)
         if (const auto near = ink.near(screen_ink_, CLEAR))
             f_.add(where, strf("%s: its ink %s the ink of text screen %d under it (its row %d): keep %d light pixels "
                                "between them",
                                what.c_str(), closeness(near->distance), screen_, near->y / CELL_HEIGHT, CLEAR));
-    drawn_.push_back(Drawn{ink, what + " of " + ref, texts_});
+    drawn_.push_back(Drawn{ink, what + " of " + ref, line, y, rows});
 }

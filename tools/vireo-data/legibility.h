@@ -32,17 +32,24 @@
 //     cuts what it covers in part). On the screen at the same time: drawn
 //     since the last page marker, clear, fade_out, text screen or picture
 //     covering the whole screen, and not covered since by a picture shown
-//     over it; pictures are not looked at otherwise. The lines of one text
-//     (a text_at or text_underlined and the text_next after it) are set at
-//     the pitch the script chose and are not held apart from each other. The
-//     solid square glyph ({square}) is a bar: its pixels may touch anything.
+//     over it; pictures are not looked at otherwise. Two texts one wholly
+//     under the other (their 14-row boxes share no row) are lines of text,
+//     which the font's own height keeps apart as it keeps a paragraph's
+//     lines (a descender may meet the next line's ascender): they are not
+//     held further apart. No label needs an exception for a frame or a bar
+//     meant to touch: every glyph keeps light columns at its sides (the
+//     solid square three), so that nothing comes that close without its box
+//     cutting into it, and a key cap's frame is drawn to be seen whole.
 // The drawings (with their sources):
 //  4. Pixels of a drawing's text or label line less than 2 light pixels from
 //     the picture's edge where that edge is the screen's (a picture as wide
 //     as the screen, or as high), or from another text or label line of the
-//     same drawing. Text lines in the 6 by 8 font whose cells lie on one grid
-//     (the same scale, whole cells apart) are set as a text screen is, and
-//     the font's own spacing holds between them.
+//     same drawing. Text drawn in light ink belongs to the dark bar or frame
+//     it was drawn on, which is meant to touch the edge (as the text
+//     screens' title and status bars do): it is not held off the edge. As in rule 3, lines one wholly under the other are not
+//     held apart; nor are text lines in the 6 by 8 font whose cells lie on
+//     one grid (the same scale, whole cells apart), which are set as a text
+//     screen is, the font's own spacing between them.
 #pragma once
 
 #include <cstdint>
@@ -112,22 +119,21 @@ public:
     void text_screen(int screen);
     // A picture shown over the area takes away what lay there.
     void cover(int x, int y, int w, int h);
-    // A text drawn at (x, y), continuing the text before it (text_next) or
-    // not; where is the action's place, ref how another finding names it
-    // ("line 12").
-    void text(Kind kind, bool continues, int x, int y, const std::vector<uint8_t>& codes, const char* action,
+    // A text drawn at (x, y); where is the action's place, ref how another
+    // finding names it ("line 12").
+    void text(Kind kind, int x, int y, const std::vector<uint8_t>& codes, const char* action,
               const std::string& where, const std::string& ref);
 
 private:
     struct Drawn {
         Ink ink;
         std::string what;  // key_cap "F2" of line 12
-        int text;          // the lines of one text share it
+        bool line;         // a text, not a key cap
+        int top, rows;     // the rows of its boxes
     };
     const DataItems& items_;
     const Findings& f_;
     std::vector<Drawn> drawn_;
-    int texts_ = 0;
     Ink screen_ink_;
     int screen_ = -1;  // the text screen under the labels, -1 for none
 };
