@@ -161,9 +161,9 @@ TEST_F(CheckTest, ReportsEveryProblemNotOnlyTheFirst) {
         EXPECT_NE(p.find(m), std::string::npos) << m << "\n" << p;
 }
 
-// Whatever the damage, reading, checking and disassembling a file stay
-// inside it (the sanitizers watch), and each script's disassembly still
-// assembles to its bytes.
+// Whatever the damage, reading, checking (the legibility rules too) and
+// disassembling a file stay inside it (the sanitizers watch), and each
+// script's disassembly still assembles to its bytes.
 TEST_F(CheckTest, RandomDamageIsReadSafely) {
     const std::vector<uint8_t> sound = file_with("page\nload_show 1 wide\ntext_screen 0\npad\n");
     std::mt19937 rng(5);
@@ -175,7 +175,7 @@ TEST_F(CheckTest, RandomDamageIsReadSafely) {
         DataItems items;
         read_data_items(file, items);
         Diagnostics d;
-        check_data_items(items, d);
+        check_data_items(items, d, nullptr, Legibility::notes);
         if (file.size() < sound.size()) {
             EXPECT_FALSE(d.ok());
         }
