@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int SCREEN_BITMAP = BITMAP_HEADER_SIZE + 30 * SCREEN_HEIGHT;  // 3848
-constexpr int KEY_CAP_HEIGHT = 25;
-constexpr int KEY_CAP_BODY_MAX = 16;
 
 int bitmap_bytes(int w, int h) { return BITMAP_HEADER_SIZE + (w + 7) / 8 * h; }
 
@@ -165,8 +163,8 @@ private:
                                                                                    : ScreenLabels::Kind::plain;
             labels_->text(kind, x, y, a.text, a.info->name, where(a.pos), ref(a.pos));
         }
-        const int w = glyph_text_width(a.text) + (key_cap ? 16 : 0);
-        const int h = key_cap ? KEY_CAP_HEIGHT : GLYPH_HEIGHT;
+        const int w = glyph_text_width(a.text) + (key_cap ? 2 * KEY_CAP_END : 0);
+        const int h = key_cap ? KEY_CAP_ROWS : GLYPH_HEIGHT;
         fits(a.pos, (std::string(a.info->name) + ": the text").c_str(), x, y, w, h);
         if (key_cap)
             for (uint8_t c : a.text)

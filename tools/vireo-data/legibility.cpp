@@ -18,13 +18,6 @@ namespace {
 constexpr int CLEAR = 2;
 constexpr int CELL_WIDTH = 6, CELL_HEIGHT = 8;
 
-// Key caps as src/driver/text_labels.cpp draws them: a piece of 8 columns at
-// each end, a body as wide as each glyph (at most 16 columns), 25 rows; a
-// frame two pixels thick, a shadow two pixels wide below and to the right,
-// beginning 2 rows down and 3 columns in, and the glyph's row 0 on the cap's
-// row 5.
-constexpr int CAP_END = 8, CAP_ROWS = 25, CAP_GLYPH_ROW = 5, CAP_BODY_MAX = 16;
-
 }  // namespace
 
 void Findings::add(const std::string& where, const std::string& what) const {
@@ -305,19 +298,19 @@ void label_ink(const Bitmap* const* font, int x, int y, const std::vector<uint8_
 // the whole cap.
 void key_cap_ink(int x, int y, const std::vector<uint8_t>& codes, Ink& ink, std::vector<Box>& boxes) {
     int body = 0;
-    for (uint8_t code : codes) body += std::min<int>(bitmap_width(label_font[code]), CAP_BODY_MAX);
-    const int w = CAP_END + body + CAP_END;
-    boxes.push_back(Box{x, y, w, CAP_ROWS});
-    for (int r = 0; r < CAP_ROWS; r++)
+    for (uint8_t code : codes) body += std::min<int>(bitmap_width(label_font[code]), KEY_CAP_BODY_MAX);
+    const int w = KEY_CAP_END + body + KEY_CAP_END;
+    boxes.push_back(Box{x, y, w, KEY_CAP_ROWS});
+    for (int r = 0; r < KEY_CAP_ROWS; r++)
         for (int c = 0; c < w; c++) {
             const bool frame = r < 23 && c < w - 2 && (r < 2 || r > 20 || c < 2 || c > w - 5);
             const bool shadow = (c >= w - 2 && r >= 2) || (r >= 23 && c >= 3);
             if (frame || shadow) ink.add(x + c, y + r);
         }
-    int gx = x + CAP_END;
+    int gx = x + KEY_CAP_END;
     for (uint8_t code : codes) {
-        const int gw = std::min<int>(bitmap_width(label_font[code]), CAP_BODY_MAX);
-        glyph_ink(label_font[code], gw, gx, y + CAP_GLYPH_ROW, ink);
+        const int gw = std::min<int>(bitmap_width(label_font[code]), KEY_CAP_BODY_MAX);
+        glyph_ink(label_font[code], gw, gx, y + KEY_CAP_GLYPH_ROW, ink);
         gx += gw;
     }
 }
@@ -432,7 +425,7 @@ void ScreenLabels::text(Kind kind, int x, int y, const std::vector<uint8_t>& cod
     if (kind == Kind::key_cap) key_cap_ink(x, y, codes, ink, boxes);
     else label_ink(kind == Kind::underlined ? underlined_font : label_font, x, y, codes, ink, boxes);
     const bool line = kind != Kind::key_cap;
-    const int rows = line ? GLYPH_HEIGHT : CAP_ROWS;
+    const int rows = line ? GLYPH_HEIGHT : KEY_CAP_ROWS;
     const std::string what = strf("%s %s", action, format_glyph_text(codes).c_str());
     // Each box replaces what lay under it: what it covers in part is cut.
     std::vector<bool> cut(drawn_.size());

@@ -10,8 +10,11 @@
 //     loses its right stroke into the light cell after it ("garden" reads
 //     "garder"); a letter just before a highlight loses its right stroke into
 //     it (the cursor after "garden"); a line that runs into a highlight fuses
-//     with it. A highlight may begin with a letter: the letter's blank left
-//     column, inverted, keeps it apart from the light cell before.
+//     with it. Any stroke there counts: a letter is five columns wide and its
+//     last one holds its right side, so that even a pixel lost there shows
+//     (the 4 of "Mon 14", the flag of the note). A highlight may begin with a
+//     letter: the letter's blank left column, inverted, keeps it apart from
+//     the light cell before.
 //  2. Above or below a highlight: where a reverse-video cell lies under a
 //     normal one (or the other way round), a letter's top row merges with the
 //     cell above it in the same way. Looked at enlarged, most letters still
@@ -46,10 +49,11 @@
 //     as the screen, or as high), or from another text or label line of the
 //     same drawing. Text drawn in light ink belongs to the dark bar or frame
 //     it was drawn on, which is meant to touch the edge (as the text
-//     screens' title and status bars do): it is not held off the edge. As in rule 3, lines one wholly under the other are not
-//     held apart; nor are text lines in the 6 by 8 font whose cells lie on
-//     one grid (the same scale, whole cells apart), which are set as a text
-//     screen is, the font's own spacing between them.
+//     screens' title and status bars do): it is not held off the edge. As in
+//     rule 3, lines one wholly under the other are not held apart; nor are
+//     text lines in the 6 by 8 font whose cells lie on one grid (the same
+//     scale, whole cells apart), which are set as a text screen is, the
+//     font's own spacing between them.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +67,13 @@
 struct CheckSources;
 
 enum class Legibility { off, notes, errors };
+
+// Key caps as src/driver/text_labels.cpp draws them: a piece of 8 columns at
+// each end, a body as wide as each glyph (at most 16 columns), 25 rows; a
+// frame two pixels thick, a shadow two pixels wide below and to the right,
+// beginning 2 rows down and 3 columns in, and the glyph's row 0 on the cap's
+// row 5.
+constexpr int KEY_CAP_END = 8, KEY_CAP_ROWS = 25, KEY_CAP_GLYPH_ROW = 5, KEY_CAP_BODY_MAX = 16;
 
 // Where the rules' findings go: notes, or errors (--strict).
 struct Findings {
@@ -112,8 +123,7 @@ public:
 
     enum class Kind { key_cap, plain, underlined };
 
-    // The whole screen is new: a page marker, a clear, a fade-out, or a
-    // picture that covers it.
+    // The whole screen is new: a page marker, a clear, a fade-out.
     void wiped();
     // A text screen covers the screen.
     void text_screen(int screen);
