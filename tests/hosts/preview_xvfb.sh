@@ -101,7 +101,6 @@ window_differs() {  # window, shot, seconds
   echo "${d:-no picture}"
 }
 held="is held on its finished screen"
-before=$(ls "$out/../preview" 2>/dev/null)
 
 # ---- the page, held --------------------------------------------------------------
 tmux -L "$sock" new-session -d -s pv -x 200 -y 50 \
@@ -111,6 +110,9 @@ says "$held" 1 60 || { fail "the page was never said to be held: $(pane_log)"; e
 win=$(find_window)
 [ -n "$win" ] || { fail "no window"; exit 1; }
 program=$(xdotool getwindowpid "$win" 2>/dev/null)
+# The preview's own folder, named after its process, the child of the pane's shell.
+folder=$out/../preview/$(pgrep -P "$(tmux -L "$sock" display -p -t pv '#{pane_pid}')" -f scripts/preview)
+[ -d "$folder" ] || fail "no folder of the preview's own in $out/../preview"
 d=$(window_differs "$win" ref-orig.png 5)
 [ "$d" = 0 ] || fail "the held page differs from the unattended run's in $d pixels"
 # The preview's own data file, not the build's.
@@ -188,7 +190,7 @@ pane_log | grep -q "preview: ended." || fail "the end was not told"
 for _ in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$program" 2>/dev/null && fail "the program outlived the preview"
 pgrep -f "inotifywait.*$work/content" >/dev/null && fail "the watch outlived the preview"
-[ "$(ls "$out/../preview" 2>/dev/null)" = "$before" ] || fail "the preview left its folder in $out/../preview"
+[ -e "$folder" ] && fail "the preview left its folder $folder"
 [ "$(md5sum <"$out/47demo.dat")" = "$data_sum" ] || fail "build/out's data file was changed"
 
 [ "$failures" -eq 0 ] && echo "live preview: all checks passed"
