@@ -97,6 +97,7 @@ public:
         const uint8_t token = a.info->token;
         const auto& v = a.values;
         m.action = a.info->name;
+        m.blinks = a.info->effect.blink != Blink::none;
         switch (token) {
             case ACT_TEXT_SCREEN: {
                 const int n = v[0];
@@ -372,7 +373,7 @@ std::vector<PacingNote> pacing_notes(const Timeline& t) {
         notes.push_back(PacingNote{m.page, at, m.pos, what, texts});
     };
 
-    // Words: until the next words come, and until they are taken away. Words
+    // Words: until something new comes, and until they are taken away. Words
     // that come one right after the other (the lines of a caption, a key cap
     // and its text) are read as one.
     for (size_t i = 0; i < ms.size(); ++i) {
@@ -385,8 +386,12 @@ std::vector<PacingNote> pacing_notes(const Timeline& t) {
         size_t j = i + 1;
         for (; j < ms.size(); ++j) {
             if (!shows(ms[j])) continue;
-            const bool brings = ms[j].words > 0 || ms[j].clears || ms[j].kind == Moment::Kind::menu;
-            if (brings && next_words == t.end && ms[j].words > 0 && !ms[j].clears &&
+            // Anything new to look at ends the words' moment; a blink of what is
+            // there does not.
+            const bool brings = (ms[j].kind == Moment::Kind::change && !ms[j].blinks) || ms[j].kind == Moment::Kind::menu;
+            // What comes right after belongs with them: a caption's next line, a
+            // key cap, the picture it names.
+            if (brings && next_words == t.end && ms[j].kind == Moment::Kind::change && !ms[j].clears &&
                 seconds(ms[j].start - done) < CAPTION_GAP && texts.size() < 40) {
                 texts.insert(texts.end(), ms[j].texts.begin(), ms[j].texts.end());
                 words += ms[j].words;
@@ -400,8 +405,9 @@ std::vector<PacingNote> pacing_notes(const Timeline& t) {
                 break;
             }
         }
-        const double stands = seconds(next_words - std::min(next_words, done));
-        const double stays = seconds(taken - std::min(taken, done));
+        // Shown rounded down, so that a moment a little short of 3 s never reads "3.0 s".
+        const double stands = std::floor(seconds(next_words - std::min(next_words, done)) * 10) / 10;
+        const double stays = std::floor(seconds(taken - std::min(taken, done)) * 10) / 10;
         if (words == 0) continue;
         if (stands < LEAST_WORDS_STAND)
             note(first, first.start, strf("%d word%s stand %.1f s before what comes next: at least %.0f s", words,
@@ -423,7 +429,7 @@ std::vector<PacingNote> pacing_notes(const Timeline& t) {
         const bool last = ms.back().kind == Moment::Kind::menu &&
                           std::none_of(ms.begin() + static_cast<long>(j), ms.end(),
                                        [](const Moment& m) { return m.kind == Moment::Kind::change; });
-        const double stands = seconds(ms[i].next - ms[i].done);
+        const double stands = std::floor(seconds(ms[i].next - ms[i].done) * 10) / 10;
         const double least = last ? LEAST_LAST_STAND : LEAST_PAGE_STAND;
         if (stands < least)
             note(ms[i], ms[i].done,

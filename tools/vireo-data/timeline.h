@@ -50,6 +50,7 @@ struct Moment {
     std::vector<std::string> texts;  // the texts it adds: label strings, key cap labels, text rows
     int words = 0;                   // the words among them
     bool clears = false;   // it takes away whatever words were on the screen (a whole new screen)
+    bool blinks = false;   // it only blinks what is on the screen (nothing new to look at)
 };
 
 struct Timeline {
