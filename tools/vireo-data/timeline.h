@@ -79,8 +79,8 @@ struct PacingNote {
     std::string texts;   // the words concerned, quoted
 };
 
-// The pacing rules: a moment that adds words stands at least 3 s before the
-// next words come, and its words stay a second for every three; a page's
+// The pacing rules: a moment that adds words stands at least 3 s before
+// anything new but a blink comes, and its words stay a second for every three; a page's
 // finished screen stands 3 s, the last one 5 s before the menu; nothing stands
 // still more than 6 s beyond what its words need; a section lasts 90 to 150 s.
 std::vector<PacingNote> pacing_notes(const Timeline& t);
