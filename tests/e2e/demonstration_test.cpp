@@ -160,6 +160,23 @@ TEST(BuiltDemonstration, PassesTheCheckWithEveryItemInUse) {
     EXPECT_EQ(r.err, "");
 }
 
+// The built demonstration keeps the pacing and legibility rules: every moment
+// stands long enough to read, no page or section is too short or too long, no
+// highlight eats a letter and no label touches an edge, on both machines.
+TEST(BuiltDemonstration, KeepsThePacingAndLegibilityRules) {
+    if (!Demo::get().built()) GTEST_SKIP() << "the demonstration's data file is not built";
+    RunOptions o;
+    o.args = {"check", out_dir() + "/47demo.dat", "--sources", std::string(VIREO_SOURCE_DIR) + "/content",
+              "--strict"};
+    RunResult check = run_program(out_dir() + "/vireo-data", o);
+    EXPECT_EQ(check.exit_code, 0) << check.err;
+    for (const char* machine : {"pc", "handheld"}) {
+        o.args = {"timeline", out_dir() + "/47demo.dat", "--machine", machine, "--strict"};
+        RunResult timeline = run_program(out_dir() + "/vireo-data", o);
+        EXPECT_EQ(timeline.exit_code, 0) << machine << ":\n" << timeline.err;
+    }
+}
+
 TEST(BuiltDemonstration, EverySectionHasSixPagesAndEveryActionOfTheLanguageIsUsed) {
     const Demo& d = Demo::get();
     if (!d.built()) GTEST_SKIP() << "the demonstration's data file is not built";
