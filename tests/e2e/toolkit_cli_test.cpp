@@ -305,7 +305,7 @@ TEST_F(ToolkitCli, AnOutputThatIsAFolderIsRefused) {
 TEST_F(ToolkitCli, TheProgramShowsWhatTheToolkitBuilt) {
     ASSERT_EQ(kit({"build", kContent, "-o", "47demo.dat"}).exit_code, 0);
     ASSERT_EQ(kit({"export", "47demo.dat", "x"}).exit_code, 0);
-    write_file(dir + "/events.txt", "30 shot " + dir + "/intro.png\n40 key Esc\n52 shot " + dir + "/menu.png\n60 key Esc\n");
+    write_file(dir + "/events.txt", "20 shot " + dir + "/intro.png\n40 key Esc\n52 shot " + dir + "/menu.png\n60 key Esc\n");
     RunOptions o;
     o.cwd = dir;
     o.env = {{"VIREO_HOST", "headless"}, {"VIREO_CLOCK", "virtual"}, {"VIREO_INPUT", dir + "/events.txt"}};

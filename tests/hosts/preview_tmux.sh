@@ -15,8 +15,8 @@ done
 [ -x "$out/47demo" ] && [ -x "$out/vireo-data" ] || { echo "skipped: no program in $out"; exit 77; }
 
 . "$(dirname "$0")/tmux_fixture.sh" preview-terminal
-cp -r "$src/content" content
-screen=content/screens/004-intro-page-keys.txt  # the Intro's page 15 shows it
+cp -r "$src/tests/fixtures/preview" content  # a small content folder of its own
+screen=content/screens/004-preview-keys.txt  # the Intro's page 15 shows it
 cp "$screen" a.txt
 sed 's/the next page/THE NEXT PAGE/' a.txt >b.txt
 sed 's/the next page/THE NEXT PAGE!!/' a.txt >broken.txt  # a row of 42 characters
@@ -63,7 +63,7 @@ cmp -s a.cells b.cells && fail "the change does not show in the pane"
 
 cat broken.txt >"$screen"
 shows "42 characters between the bars, a row has 40" 30 || fail "no error line from the toolkit"
-tmux -L "$sock" capture-pane -p -t pv | grep -q "^error: .*004-intro-page-keys.txt:5: " ||
+tmux -L "$sock" capture-pane -p -t pv | grep -q "^error: .*004-preview-keys.txt:5: " ||
   fail "the error line does not start a row of the pane"
 picture >broken.cells
 cmp -s b.cells broken.cells || fail "the broken source changed the picture"

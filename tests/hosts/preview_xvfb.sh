@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The live preview (scripts/preview) as it is used: run in a tmux pane on a
-# copy of content/, its window on a virtual X server. The page is held on its
+# small content folder of its own (tests/fixtures/preview), its window on a virtual X server. The page is held on its
 # finished screen, the very screen an unattended run shows there; a text
 # screen changed on disk shows in the window; a broken one prints the
 # toolkit's error and leaves the window and its program as they were; a
@@ -27,8 +27,8 @@ export DISPLAY=":$(cat display)"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER VIREO_HOST
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # as in window_xvfb.sh
 
-cp -r "$src/content" content
-screen=content/screens/004-intro-page-keys.txt  # the Intro's page 15 shows it
+cp -r "$src/tests/fixtures/preview" content  # a small content folder of its own
+screen=content/screens/004-preview-keys.txt  # the Intro's page 15 shows it
 data_sum=$(md5sum <"$out/47demo.dat")
 
 # ---- bad command lines: a line saying what is wrong, and the exit code -------
@@ -130,7 +130,7 @@ program=$(xdotool getwindowpid "$win" 2>/dev/null)
 sed 's/THE NEXT PAGE/THE NEXT PAGE!!/' "changed/${screen#content/}" >broken.txt
 cat broken.txt >"$screen"
 says "42 characters between the bars" 1 30 || fail "no error line from the toolkit: $(pane_log)"
-pane_log | grep -q "^error: .*004-intro-page-keys.txt:5: 42 characters between the bars, a row has 40" ||
+pane_log | grep -q "^error: .*004-preview-keys.txt:5: 42 characters between the bars, a row has 40" ||
   fail "not the toolkit's error line: $(pane_log | grep error)"
 says "the build failed; the screen stays as it was" 1 10 || fail "the failed build was not told"
 [ "$(find_window)" = "$win" ] || fail "the broken source changed the window"
@@ -139,7 +139,7 @@ d=$(window_differs "$win" ref-changed.png 1)
 [ "$d" = 0 ] || fail "with the broken source the window differs from the last good page in $d pixels"
 
 # ---- mended: the page again ----------------------------------------------------------
-save_as "$src/$screen"
+save_as "$src/tests/fixtures/preview/${screen#content/}"
 says "$held" 3 60 || fail "the mended page was never said to be held"
 win=$(find_window)
 d=$(window_differs "$win" ref-orig.png 5)
