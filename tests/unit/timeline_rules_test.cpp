@@ -29,11 +29,7 @@ Timeline timeline(std::vector<Moment> ms, double end) {
     t.moments = std::move(ms);
     t.reached_menu = true;
     t.end = at(end);
-    uint64_t next = t.end;
-    for (auto it = t.moments.rbegin(); it != t.moments.rend(); ++it) {
-        it->next = std::max(next, it->done);
-        if (it->kind == Moment::Kind::change || it->kind == Moment::Kind::menu) next = it->start;
-    }
+    set_next_changes(t);
     return t;
 }
 

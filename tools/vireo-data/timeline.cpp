@@ -8,6 +8,7 @@
 #include "cp437.h"
 #include "data/loaders.h"
 #include "diagnostics.h"
+#include "glyph_text.h"
 #include "picture.h"
 #include "driver/script_language.h"
 #include "script_actions.h"
@@ -139,7 +140,9 @@ public:
                 break;
             case ACT_KEY_CAP:
                 add_text("[" + label_text(a.text) + "]", m);
-                m.action += " " + format_glyph_label(a.text);
+                // As the script writes it, when its codes are all glyphs.
+                m.action += " " + (text_problem(a.text).empty() ? format_glyph_text(a.text)
+                                                                  : "\"" + label_text(a.text) + "\"");
                 break;
             case ACT_TEXT_AT:
             case ACT_TEXT_NEXT:
@@ -154,10 +157,6 @@ public:
     }
 
 private:
-    static std::string format_glyph_label(const std::vector<uint8_t>& codes) {
-        return "\"" + label_text(codes) + "\"";
-    }
-
     std::string screen_name(int n) const {
         if (n >= SCREEN_COUNT) return strf("screen %d", n);
         return names_.screen_name[n].empty() ? strf("screen %d", n) : names_.screen_name[n];
@@ -185,10 +184,10 @@ private:
     void show_picture(int p, int x, int y, Moment& m) {
         if (p >= PICTURE_COUNT || !items_.pictures[p].ok) return;
         const DataPicture& pic = items_.pictures[p].picture;
-        // The text rows the picture covers are gone.
-        for (int r = std::max(0, y / 8); r < ROWS && 8 * r < y + pic.height; ++r)
-            if (x == 0 && pic.width >= SCREEN_WIDTH) rows_[r].clear();
-        if (x == 0 && y == 0 && pic.width >= SCREEN_WIDTH && pic.height >= SCREEN_HEIGHT) m.clears = true;
+        // A picture across the screen takes away the text rows it covers.
+        if (x != 0 || pic.width < SCREEN_WIDTH) return;
+        for (int r = std::max(0, y / 8); r < ROWS && 8 * r < y + pic.height; ++r) rows_[r].clear();
+        if (y == 0 && pic.height >= SCREEN_HEIGHT) m.clears = true;
     }
 
     void blank_rows() {
@@ -267,6 +266,7 @@ bool make_timeline(int section, const DataItems& items, const ItemNames& names,
         pos += a.length;
     }
     const size_t size = script_sizes[section];
+    const int last = static_cast<int>(acts.size()) - 1;
 
     WordModel model(items, names);
     uint64_t hash = 0;
@@ -281,7 +281,6 @@ bool make_timeline(int section, const DataItems& items, const ItemNames& names,
         }
         // The script's last action waits with the interpreter at the end of
         // the script too; only after it comes the menu.
-        const int last = static_cast<int>(acts.size()) - 1;
         if (t.pos == t.end && current >= last) {
             Moment m;
             m.kind = Moment::Kind::menu;
@@ -339,13 +338,16 @@ bool make_timeline(int section, const DataItems& items, const ItemNames& names,
         out.end = t.periods;
     }
     out.end = std::max(out.end, begin);
-    // Each moment's next change of the screen.
-    uint64_t next = out.end;
-    for (auto it = out.moments.rbegin(); it != out.moments.rend(); ++it) {
+    set_next_changes(out);
+    return true;
+}
+
+void set_next_changes(Timeline& t) {
+    uint64_t next = t.end;
+    for (auto it = t.moments.rbegin(); it != t.moments.rend(); ++it) {
         it->next = std::max(next, it->done);
         if (it->kind == Moment::Kind::change || it->kind == Moment::Kind::menu) next = it->start;
     }
-    return true;
 }
 
 namespace {

@@ -66,6 +66,10 @@ struct Timeline {
 bool make_timeline(int section, const DataItems& items, const ItemNames& names,
                    const std::vector<TraceLine>& trace, uint64_t begin, Timeline& out, std::string& err);
 
+// Sets each moment's next: the start of the next change of the screen after
+// it (the menu's included), or the timeline's end.
+void set_next_changes(Timeline& t);
+
 double seconds(uint64_t periods);
 // "1:05.3"
 std::string clock_text(double seconds);
