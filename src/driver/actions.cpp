@@ -23,16 +23,16 @@ void print_screen() {
 
 }  // namespace
 
-void act_clear() { blank_area(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT); }
+void act_clear(const ActionOperands&) { blank_area(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT); }
 
-void act_page() {
+void act_page(const ActionOperands& a) {
     reset_bitmap_pool();
     // Printed before the marker's own state is set: the picture is the screen
     // as the previous page left it.
     print_screen();
-    page_marker = script_pos - 2;  // the start byte, before the token
-    page_back = script_word();
-    page_forward = script_word();
+    page_marker = a.start;
+    page_back = a.back;
+    page_forward = a.forward;
     page_marker_set = true;
     arrived_by_jump = (jumped_forward || jumped_back) ? 1 : 0;
     jumped_forward = 0;
@@ -40,25 +40,22 @@ void act_page() {
     actions_in_page = 0;
 }
 
-void act_pause() { delay_ticks(script_byte(), speed); }
+void act_pause(const ActionOperands& a) { delay_ticks(a.delay, speed); }
 
-void act_load() { load_slot(); }
+void act_load(const ActionOperands& a) { load_slot(a); }
 
-void act_load_show() { put_bitmap(0, 0, load_slot()); }
+void act_load_show(const ActionOperands& a) { put_bitmap(0, 0, load_slot(a)); }
 
-void act_show() {
-    uint8_t s = script_byte();
-    int16_t x = script_byte();
-    int16_t y = script_byte();
-    put_bitmap(x, y, slot_bitmap(s));
+void act_show(const ActionOperands& a) {
+    put_bitmap(static_cast<int16_t>(a.x), static_cast<int16_t>(a.y), slot_bitmap(static_cast<uint8_t>(a.slot)));
 }
 
-void act_snapshot() {
+void act_snapshot(const ActionOperands&) {
     reset_bitmap_pool();
     print_screen();
 }
 
-void act_text_screen() {
-    get_screen(script_byte());
+void act_text_screen(const ActionOperands& a) {
+    get_screen(static_cast<uint8_t>(a.screen));
     for (uint8_t i = 0; i < 16; ++i) put_bitmap(0, static_cast<int16_t>(8 * i), slot_bitmap(i));
 }

@@ -38,8 +38,8 @@ void blink(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t n, int16_t d) {
 
 }  // namespace
 
-void act_load_wipe() {
-    Bitmap* picture = load_slot();
+void act_load_wipe(const ActionOperands& a) {
+    Bitmap* picture = load_slot(a);
     const int16_t w = bitmap_width(picture);
     const int16_t h = bitmap_height(picture);
     Bitmap* strip = new_bitmap(2, h);
@@ -55,11 +55,10 @@ void act_load_wipe() {
 
 // Neither wipe tests the keyboard: a waiting key only makes the waits return
 // at once, so the picture is always complete at the end.
-void act_wipe() {
-    uint8_t s = script_byte();
-    int16_t x = script_byte();
-    int16_t y = script_byte();
-    const Bitmap* picture = slot_bitmap(s);
+void act_wipe(const ActionOperands& a) {
+    const int16_t x = static_cast<int16_t>(a.x);
+    const int16_t y = static_cast<int16_t>(a.y);
+    const Bitmap* picture = slot_bitmap(static_cast<uint8_t>(a.slot));
     const int16_t w = bitmap_width(picture);
     const int16_t h = bitmap_height(picture);
     Bitmap* strip = new_bitmap(1, h);
@@ -71,27 +70,18 @@ void act_wipe() {
     }
 }
 
-void act_blink_rect() {
-    int16_t x1 = script_byte();
-    int16_t y1 = script_byte();
-    int16_t x2 = script_byte();
-    int16_t y2 = script_byte();
-    uint8_t n = script_byte();
-    int16_t d = script_byte();
+void act_blink_rect(const ActionOperands& a) {
     // Reversed corners would give a Bitmap of negative size.
-    if (x2 < x1 || y2 < y1)
-        script_fault("Blink corners reversed, x1 = %d  y1 = %d  x2 = %d  y2 = %d", x1, y1, x2, y2);
-    blink(x1, y1, static_cast<int16_t>(x2 - x1 + 1), static_cast<int16_t>(y2 - y1 + 1), n, d);
+    if (a.x2 < a.x1 || a.y2 < a.y1)
+        script_fault("Blink corners reversed, x1 = %d  y1 = %d  x2 = %d  y2 = %d", a.x1, a.y1, a.x2, a.y2);
+    blink(static_cast<int16_t>(a.x1), static_cast<int16_t>(a.y1), static_cast<int16_t>(a.x2 - a.x1 + 1),
+          static_cast<int16_t>(a.y2 - a.y1 + 1), static_cast<uint8_t>(a.count), static_cast<int16_t>(a.delay));
 }
 
-void act_blink_cells() {
-    int16_t c = script_byte();
-    int16_t r = script_byte();
-    int16_t l = script_byte();
-    uint8_t n = script_byte();
-    int16_t d = script_byte();
-    if (l == 0) script_fault("Blink of no text cells, column %d  row %d", c, r);
+void act_blink_cells(const ActionOperands& a) {
+    if (a.length == 0) script_fault("Blink of no text cells, column %d  row %d", a.column, a.row);
     // At most 6 x 255 and 8 x 255: well inside 16 bits.
-    blink(static_cast<int16_t>(CELL_WIDTH * c), static_cast<int16_t>(CELL_HEIGHT * r),
-          static_cast<int16_t>(CELL_WIDTH * l), CELL_HEIGHT, n, d);
+    blink(static_cast<int16_t>(CELL_WIDTH * a.column), static_cast<int16_t>(CELL_HEIGHT * a.row),
+          static_cast<int16_t>(CELL_WIDTH * a.length), CELL_HEIGHT, static_cast<uint8_t>(a.count),
+          static_cast<int16_t>(a.delay));
 }

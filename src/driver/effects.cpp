@@ -53,7 +53,7 @@ uint8_t step_mask(int k, int r) {
     return static_cast<uint8_t>(m & 0xFF);
 }
 
-void act_fade_out() {
+void act_fade_out(const ActionOperands&) {
     // The first action of a page reached with a page key clears at once.
     if (arrived_by_jump == 1 && actions_in_page == 1) {
         blank_area(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -73,10 +73,10 @@ void act_fade_out() {
     reset_bitmap_pool();
 }
 
-void act_fade_in() {
-    uint8_t s = script_byte();
-    int16_t x = script_byte();
-    int16_t y = script_byte();
+void act_fade_in(const ActionOperands& a) {
+    const uint8_t s = static_cast<uint8_t>(a.slot);
+    const int16_t x = static_cast<int16_t>(a.x);
+    const int16_t y = static_cast<int16_t>(a.y);
     // Slots s + 1 to s + 3 are the fade's work space, as the script language
     // tells the toolkit.
     constexpr int work_slots = script_language[action_index(ACT_FADE_IN)].effect.fills_above;
@@ -92,13 +92,12 @@ void act_fade_in() {
     put_bitmap(x, y, picture);
 }
 
-void act_flash() {
-    uint8_t s = script_byte();
-    int16_t x = script_byte();
-    int16_t y = script_byte();
-    uint8_t n = script_byte();
-    int16_t d = script_byte();
-    const Bitmap* picture = slot_bitmap(s);
+void act_flash(const ActionOperands& a) {
+    const int16_t x = static_cast<int16_t>(a.x);
+    const int16_t y = static_cast<int16_t>(a.y);
+    const uint8_t n = static_cast<uint8_t>(a.count);
+    const int16_t d = static_cast<int16_t>(a.delay);
+    const Bitmap* picture = slot_bitmap(static_cast<uint8_t>(a.slot));
     // A key is tested after each phase; whatever ends the loop, the picture is
     // put last and so always left on the screen.
     for (int i = 0; i < n && key_waiting() != 1; ++i) {

@@ -52,6 +52,59 @@ static_assert([] {
     return true;
 }(), "every action of the script language has a handler, and only they have");
 
+// Where each operand name of the language is held.
+struct OperandField {
+    const char* name;
+    uint16_t ActionOperands::* field;
+};
+
+constexpr OperandField operand_fields[] = {
+    {"slot", &ActionOperands::slot},     {"x", &ActionOperands::x},
+    {"y", &ActionOperands::y},           {"picture", &ActionOperands::picture},
+    {"count", &ActionOperands::count},   {"delay", &ActionOperands::delay},
+    {"screen", &ActionOperands::screen}, {"back", &ActionOperands::back},
+    {"forward", &ActionOperands::forward}, {"x1", &ActionOperands::x1},
+    {"y1", &ActionOperands::y1},         {"x2", &ActionOperands::x2},
+    {"y2", &ActionOperands::y2},         {"column", &ActionOperands::column},
+    {"row", &ActionOperands::row},       {"length", &ActionOperands::length},
+    {"dx", &ActionOperands::dx},         {"dy", &ActionOperands::dy},
+};
+
+constexpr bool same_name(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+constexpr int field_index(const char* name) {
+    for (size_t i = 0; i < std::size(operand_fields); ++i)
+        if (same_name(operand_fields[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+// Every operand the language names but a text has a field, and each action's
+// operands land in fields of their own.
+static_assert([] {
+    for (const ScriptAction& a : script_language) {
+        bool used[std::size(operand_fields)] = {};
+        for (const ScriptOperand& o : a.operands) {
+            if (o.kind == OperandKind::text) continue;
+            const int i = field_index(o.name);
+            if (i < 0 || used[i]) return false;
+            used[i] = true;
+        }
+    }
+    return true;
+}(), "every operand of the script language has a field of ActionOperands");
+
+// The field of each action's operands, in script order; -1 for a text.
+constexpr auto operand_field_of = [] {
+    std::array<std::array<int8_t, ScriptOperands::CAPACITY>, 256> f{};
+    for (const ScriptAction& a : script_language)
+        for (size_t i = 0; i < a.operands.size(); ++i)
+            f[a.token][i] = static_cast<int8_t>(field_index(a.operands[i].name));
+    return f;
+}();
+
 // Indexed by token; nullptr for an unknown token.
 constexpr std::array<ActionHandler, 256> handlers = [] {
     std::array<ActionHandler, 256> h{};
@@ -103,11 +156,27 @@ Bitmap* slot_bitmap(uint8_t s, uint8_t max_slot) {
     return b;
 }
 
-Bitmap* load_slot() {
-    uint8_t s = script_byte();
-    uint16_t p = script_word();
-    check_slot(s);
-    return bitmap_slots[s] = fetch_bitmap(p);
+ActionOperands read_operands(uint8_t token) {
+    ActionOperands a;
+    a.start = script_pos - 2;
+    const ScriptAction& action = *script_action(token);
+    for (size_t i = 0; i < action.operands.size(); ++i) {
+        const OperandKind kind = action.operands[i].kind;
+        if (kind == OperandKind::text) {
+            a.text_length = script_byte();
+            a.text = script_pos;
+            for (int k = 0; k < a.text_length; ++k) script_byte();
+            continue;
+        }
+        const uint16_t value = operand_width(kind) == 2 ? script_word() : script_byte();
+        a.*operand_fields[operand_field_of[token][i]].field = value;
+    }
+    return a;
+}
+
+Bitmap* load_slot(const ActionOperands& a) {
+    check_slot(static_cast<uint8_t>(a.slot));
+    return bitmap_slots[a.slot] = fetch_bitmap(a.picture);
 }
 
 ActionHandler action_handler(uint8_t token) { return handlers[token]; }
@@ -128,7 +197,7 @@ void perform_action() {
     ++actions_in_page;
     uint8_t token = script_byte();
     if (!script_action(token)) fatal_exit("\nDEMO: Program exit.\nUnknown token, %d", token);
-    handlers[token]();
+    handlers[token](read_operands(token));
     if (script_byte() != ACTION_END) script_fault("Incorrect ending action byte");
 
     // Each call waits for the next tick, so a script advances by at most one

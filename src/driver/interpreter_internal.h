@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "driver/interpreter.h"
+
 // False from the start of a script until its first ACT_PAGE: the down key then
 // goes on to that first marker (or ends a script that has none), the other
 // page keys go to the script's start.
@@ -17,13 +19,12 @@ void start_of_script_page();
 // Acts on one command code read between two actions.
 void handle_script_key(int16_t command);
 
-// The simple actions; each is called with script_pos on its first operand and
-// leaves it on the end byte.
-void act_clear();
-void act_page();
-void act_pause();
-void act_load_show();
-void act_load();
-void act_show();
-void act_snapshot();
-void act_text_screen();
+// The simple actions.
+void act_clear(const ActionOperands&);
+void act_page(const ActionOperands& a);
+void act_pause(const ActionOperands& a);
+void act_load_show(const ActionOperands& a);
+void act_load(const ActionOperands& a);
+void act_show(const ActionOperands& a);
+void act_snapshot(const ActionOperands&);
+void act_text_screen(const ActionOperands& a);

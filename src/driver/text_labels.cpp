@@ -22,14 +22,13 @@ const Bitmap* glyph_of(const Bitmap* const* font, uint8_t code) {
     return font[code];
 }
 
-// Reads n and the n codes and puts their glyphs side by side from text_cursor,
-// which keeps the string's start.
-void draw_string(const Bitmap* const* font) {
-    uint8_t n = script_byte();
+// Puts the glyphs of the operands' text side by side from text_cursor, which
+// keeps the string's start.
+void draw_string(const Bitmap* const* font, const ActionOperands& a) {
     int16_t px = text_cursor.x;
     const int16_t py = text_cursor.y;
-    for (int i = 0; i < n; ++i) {
-        const Bitmap* g = glyph_of(font, script_byte());
+    for (int i = 0; i < a.text_length; ++i) {
+        const Bitmap* g = glyph_of(font, a.text[i]);
         put_bitmap(px, py, g);
         px = static_cast<int16_t>(px + bitmap_width(g));
     }
@@ -98,14 +97,13 @@ Bitmap key_cap_wide[BITMAP_HEADER_SIZE + 2 * CAP_ROWS] = {
     0xFF, 0xFF, 0xFF, 0xFF,                         // rows 23-24
 };
 
-void act_key_cap() {
-    int16_t x = script_byte();
-    const int16_t y = script_byte();
-    const uint8_t n = script_byte();
+void act_key_cap(const ActionOperands& a) {
+    int16_t x = static_cast<int16_t>(a.x);
+    const int16_t y = static_cast<int16_t>(a.y);
     put_bitmap(x, y, key_cap_left);
     x = static_cast<int16_t>(x + CAP_END_WIDTH);
-    for (int i = 0; i < n; ++i) {
-        const Bitmap* g = glyph_of(label_font, script_byte());
+    for (int i = 0; i < a.text_length; ++i) {
+        const Bitmap* g = glyph_of(label_font, a.text[i]);
         // No body holds more than 16 columns: a wider glyph (the circled R) is
         // drawn as its leftmost 16, and the cap grows by 16, so it stays whole.
         int16_t w = bitmap_width(g) < WIDE_MAX ? bitmap_width(g) : WIDE_MAX;
@@ -118,22 +116,20 @@ void act_key_cap() {
     put_bitmap(x, y, key_cap_right);
 }
 
-void act_text_next() {
-    const int16_t dx = script_byte();
-    const int16_t dy = script_byte();
-    text_cursor.x = static_cast<int16_t>(text_cursor.x + dx);
-    text_cursor.y = static_cast<int16_t>(text_cursor.y + dy);
-    draw_string(label_font);
+void act_text_next(const ActionOperands& a) {
+    text_cursor.x = static_cast<int16_t>(text_cursor.x + a.dx);
+    text_cursor.y = static_cast<int16_t>(text_cursor.y + a.dy);
+    draw_string(label_font, a);
 }
 
-void act_text_at() {
-    text_cursor.x = script_byte();
-    text_cursor.y = script_byte();
-    draw_string(label_font);
+void act_text_at(const ActionOperands& a) {
+    text_cursor.x = static_cast<int16_t>(a.x);
+    text_cursor.y = static_cast<int16_t>(a.y);
+    draw_string(label_font, a);
 }
 
-void act_text_underlined() {
-    text_cursor.x = script_byte();
-    text_cursor.y = script_byte();
-    draw_string(underlined_font);
+void act_text_underlined(const ActionOperands& a) {
+    text_cursor.x = static_cast<int16_t>(a.x);
+    text_cursor.y = static_cast<int16_t>(a.y);
+    draw_string(underlined_font, a);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "data/bitmap.h"
+#include "driver/interpreter.h"
 
 struct TextCursor {
     int16_t x;
@@ -16,7 +17,7 @@ extern const Bitmap key_cap_right[];
 extern Bitmap key_cap_narrow[];
 extern Bitmap key_cap_wide[];
 
-void act_key_cap();
-void act_text_next();
-void act_text_at();
-void act_text_underlined();
+void act_key_cap(const ActionOperands& a);
+void act_text_next(const ActionOperands& a);
+void act_text_at(const ActionOperands& a);
+void act_text_underlined(const ActionOperands& a);

@@ -106,14 +106,20 @@ protected:
     }
 
     // Runs a handler over its operands and checks it stopped on the end byte.
-    void run(void (*handler)(), const std::vector<uint8_t>& operands) {
-        std::copy(operands.begin(), operands.end(), script_buffer);
-        script_buffer[operands.size()] = ACTION_END;
-        script_pos = script_buffer;
-        script_end = script_buffer + operands.size() + 1;
+    // The handler's operands are read by the table, as the interpreter reads them.
+    void run(ActionHandler handler, const std::vector<uint8_t>& operands) {
+        int token = 0;
+        while (token < 256 && action_handler(static_cast<uint8_t>(token)) != handler) ++token;
+        ASSERT_LT(token, 256);
+        script_buffer[0] = ACTION_START;
+        script_buffer[1] = static_cast<uint8_t>(token);
+        std::copy(operands.begin(), operands.end(), script_buffer + 2);
+        script_buffer[operands.size() + 2] = ACTION_END;
+        script_pos = script_buffer + 2;
+        script_end = script_buffer + operands.size() + 3;
         start_time = machine_now();
-        handler();
-        EXPECT_EQ(script_pos, script_buffer + operands.size());
+        handler(read_operands(static_cast<uint8_t>(token)));
+        EXPECT_EQ(script_pos, script_buffer + operands.size() + 2);
     }
 
     // Fine units between successive frames, the first measured from the start.

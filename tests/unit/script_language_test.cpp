@@ -183,9 +183,9 @@ TEST(ScriptLanguage, TheToolkitsGuideListsEveryActionWithItsOperands) {
 
 class ScriptLanguageRun : public DriverFixture {};
 
-// The handler alone, its script ending where its end byte lies: reading one
-// byte too many ends the program, one too few leaves script_pos short of the
-// end byte.
+// The handler alone on the operands read for it, its script ending where its
+// end byte lies: reading one byte too many ends the program, one too few
+// leaves script_pos short of the end byte.
 TEST_F(ScriptLanguageRun, EveryHandlerReadsExactlyTheOperandsOfTheTable) {
     start();
     for (const Case& c : all_cases()) {
@@ -199,7 +199,7 @@ TEST_F(ScriptLanguageRun, EveryHandlerReadsExactlyTheOperandsOfTheTable) {
             script_end = script_buffer + bytes.size() - 1;
             reset_bitmap_pool();
             bitmap_slots[0] = fetch_bitmap(PICTURE);
-            handler();
+            handler(read_operands(c.action->token));
             std::printf("stopped at %zu", offset());
         });
         EXPECT_EQ(r.exit_code, -1) << what(c) << ": " << r.out;
@@ -252,7 +252,7 @@ TEST_F(ScriptLanguageRun, EveryHandlerTakesFromThePoolAndSetsTheSlotsAsTheTableS
             bitmap_slots[0] = fetch_bitmap(PICTURE);
             Bitmap* before[SLOT_COUNT];
             std::copy(bitmap_slots, bitmap_slots + SLOT_COUNT, before);
-            action_handler(c.action->token)();
+            action_handler(c.action->token)(read_operands(c.action->token));
             std::printf("pool %td, slots", pool_cursor - bitmap_pool);
             for (int k = 0; k < SLOT_COUNT; ++k)
                 if (bitmap_slots[k] != before[k] && bitmap_in_use(bitmap_slots[k])) std::printf(" %d", k);
