@@ -70,17 +70,13 @@ static void report_incomplete_file() {
 
 bool pcl_write_failed() { return write_failed; }
 
-void pcl_reset_for_test() {
+// Opened without emptying it: until the viewer says yes, a print-out already
+// there stays as it is (pcl_start_print_out empties it). Opening again starts
+// afresh: the file open before is closed and its failure forgotten.
+static void open_print_file() {
     if (print_file != nullptr) fclose(print_file);
     print_file = nullptr;
-    last_code = 0;
-    picture_count = 0;
     write_failed = false;
-}
-
-// Opened without emptying it: until the viewer says yes, a print-out already
-// there stays as it is (pcl_start_print_out empties it).
-static void open_print_file() {
     // A file size limit makes a write fail, as a full disk does, instead of
     // ending the process.
     signal(SIGXFSZ, SIG_IGN);

@@ -19,7 +19,8 @@
 constexpr int16_t PCL_OPEN = 11;
 
 // code PCL_OPEN: open the print file, creating it when there is none; what it
-// holds stays until pcl_start_print_out (picture not used).
+// holds stays until pcl_start_print_out (picture not used). Opened again, the
+// file open before is closed and a failed write forgotten.
 // code 0 to 8: append picture (a 240 by 128 Bitmap) as one image of that section.
 void pcl_print(int16_t code, const Bitmap* picture);
 void draw_frame(uint16_t x, uint16_t y);
@@ -28,6 +29,3 @@ void pcl_start_print_out();
 
 // True once a write to the print file has failed.
 bool pcl_write_failed();
-// Back to the state before PCL_OPEN (file closed, counters and failure
-// cleared), so that tests can open the print file afresh.
-void pcl_reset_for_test();

@@ -89,7 +89,7 @@ def main():
         nonlocal passed, failed
         passed, failed = passed + ok, failed + (not ok)
         print(("ok    " if ok else "FAIL  ") + what)
-        for w in list(why)[:12]:
+        for w in ([] if ok else list(why)[:12]):  # what is wrong, under a failure only
             print("        " + w)
 
     for fields in checks:

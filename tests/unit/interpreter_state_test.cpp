@@ -148,7 +148,6 @@ TEST_F(PrintStep, PageMarkersAndSnapshotsPrintTheScreenInPrintModeOnly) {
         start();
         std::string old = std::filesystem::current_path();
         std::filesystem::current_path(dir);
-        pcl_reset_for_test();
         pcl_print(PCL_OPEN, nullptr);
         pcl_start_print_out();  // each round starts from an empty file
         print_mode = mode;
@@ -156,7 +155,6 @@ TEST_F(PrintStep, PageMarkersAndSnapshotsPrintTheScreenInPrintModeOnly) {
         load_script(join({op(ACT_LOAD_SHOW, {0, 7, 0}), page_op(0, 0), op(ACT_CLEAR), op(ACT_SNAPSHOT)}));
         for (int i = 0; i < 4; ++i) perform_action();
         EXPECT_EQ(pool_cursor, bitmap_pool);
-        pcl_reset_for_test();
         std::string pcl = read_file(dir + "/47demo.pcl");
         std::filesystem::current_path(old);
 

@@ -146,12 +146,10 @@ protected:
         old_cwd_ = std::filesystem::current_path();
         dir_ = make_temp_dir("pcl_preview");
         std::filesystem::current_path(dir_);
-        pcl_reset_for_test();
         start_test_machine(MachineSettings::Kind::pc);  // its clock stays at 0
         machine_set_date(11, 5, 2024);
     }
     void TearDown() override {
-        pcl_reset_for_test();
         std::filesystem::current_path(old_cwd_);
         remove_tree(dir_);
     }

@@ -71,14 +71,12 @@ protected:
         old_cwd_ = std::filesystem::current_path();
         dir_ = make_temp_dir("pcl_print");
         std::filesystem::current_path(dir_);
-        pcl_reset_for_test();
         // The time and the date come from the machine: a virtual clock at 0 and
         // a fixed date.
         start_test_machine(MachineSettings::Kind::pc);
         machine_set_date(3, 7, 2025);
     }
     void TearDown() override {
-        pcl_reset_for_test();
         std::filesystem::current_path(old_cwd_);
         remove_tree(dir_);
     }
@@ -110,7 +108,6 @@ TEST_F(PclPrint, OpenKeepsAnExistingFileAndOnlyTheStartOfAPrintOutEmptiesIt) {
         {false, true, "", ""},
     };
     for (const auto& c : cases) {
-        pcl_reset_for_test();
         std::filesystem::remove("47demo.pcl");
         if (c.existed) write_file("47demo.pcl", "an old print run");
         pcl_print(PCL_OPEN, nullptr);
@@ -246,7 +243,6 @@ TEST_F(PclPrint, DateFooterIsMonthDayAndTwoDigitYear) {
         const char* text;
     } cases[] = {{3, 7, 2025, "03/07/25"}, {12, 31, 1999, "12/31/99"}, {1, 1, 2000, "01/01/00"}};
     for (const auto& c : cases) {
-        pcl_reset_for_test();
         machine_set_date(c.month, c.day, c.year);
         pcl_print(PCL_OPEN, nullptr);
         append(8);
