@@ -10,11 +10,13 @@
 
 #include "data/bitmap.h"
 #include "display/pc_display.h"
-#include "host/host.h"
-#include "host/host_look.h"
-#include "host/terminal_draw.h"
-#include "platform/machine.h"
-#include "platform/machine_internal.h"
+#include "host/common/host_look.h"
+#include "host/headless/headless.h"
+#include "host/terminal/terminal_draw.h"
+#include "host/window/window_host.h"
+#include "machine/machine_internal.h"
+#include "seam/host.h"
+#include "seam/machine.h"
 
 namespace {
 

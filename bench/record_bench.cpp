@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine_internal.h"
-#include "platform/record_gif.h"
+#include "machine/machine_internal.h"
+#include "machine/record_gif.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_events.h"
+#include "machine/input_events.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

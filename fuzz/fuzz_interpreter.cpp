@@ -36,9 +36,11 @@
 #include "driver/demo.h"
 #include "driver/interpreter.h"
 #include "driver/menu.h"
-#include "host/host.h"
-#include "platform/machine.h"
-#include "platform/machine_state.h"
+#include "host/headless/headless.h"
+#include "machine/machine_state.h"
+#include "seam/host.h"
+#include "seam/machine.h"
+#include "services/hh_services.h"
 
 #ifndef VIREO_FUZZ_DATA_FILE
 #define VIREO_FUZZ_DATA_FILE "47demo.dat"

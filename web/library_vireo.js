@@ -1,4 +1,4 @@
-// The web host's JavaScript half (src/host/web.cpp calls these): the canvas
+// The web host's JavaScript half (src/host/web/web.cpp calls these): the canvas
 // drawing, the waits and the queue of key events. Each module instance runs
 // one program; its page side is Module.vireo, which page.js hands in:
 //

@@ -27,7 +27,7 @@
   // (it drops the keys that came before its first screen).
   var SPEED_TICK = 2;
   var APP_KEYS = ['Drive', 'Link', 'Plan', 'Cards', 'Note', 'Sheet', 'Numbers', 'Extra'];
-  // What the web host takes from the queue (WebInput, src/host/web_keys.h).
+  // What the web host takes from the queue (WebInput, src/host/web/web_keys.h).
   var KEY_DOWN = 1, KEY_UP = 2, FOCUS_LOST = 3, APP_KEY = 4;
   var SHIFT = 1, CTRL = 2, ALT = 4, REPEAT = 8;
 

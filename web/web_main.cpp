@@ -3,8 +3,9 @@
 // hands the settings over as the VIREO_ variables of the module's environment.
 #include <vector>
 
-#include "driver/program_start.h"
-#include "host/host.h"
+#include "host/web/web_host.h"
+#include "start/choose_host.h"
+#include "start/program_start.h"
 
 static const std::vector<HostOffer> hosts = {
     {"web", make_web_host},

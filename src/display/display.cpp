@@ -9,9 +9,9 @@
 
 #include "data/fatal.h"
 #include "display/hh_display.h"
-#include "display/hh_services.h"
 #include "display/pc_display.h"
-#include "platform/machine.h"
+#include "seam/machine.h"
+#include "services/hh_services.h"
 
 int16_t detect_handheld() {
     Regs r;

@@ -2,8 +2,8 @@
 // format, so pictures go to the screen as they are.
 #include "display/hh_display.h"
 
-#include "display/hh_services.h"
 #include "input/timer.h"
+#include "services/hh_services.h"
 
 void hh_init_display() {
     gfx_set_mode(HH_GRAPHICS_MODE);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "input/timer.h"
-#include "platform/cga.h"
+#include "seam/cga.h"
 
 uint8_t* image_buffer = nullptr;
 

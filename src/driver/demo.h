@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-extern int16_t on_handheld;  // 1 on the handheld, 0 on a PC; set once at start-up
 extern int16_t print_mode;   // 1 while the print option is active
 extern int16_t section;      // the section last chosen through start-up or the menu
 extern uint8_t* script_pos;  // next script byte to read

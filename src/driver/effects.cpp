@@ -8,6 +8,7 @@
 #include "driver/interpreter.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
+#include "services/hh_services.h"
 
 // Each marks two pixels of eight; the four together mark every pixel once.
 const uint16_t dither_masks[4] = {0x88, 0x44, 0x11, 0x22};

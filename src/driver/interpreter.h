@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "data/bitmap.h"
-#include "driver/script_language.h"
+#include "tables/script_language.h"
 
 // Page state.
 extern uint8_t* page_marker;

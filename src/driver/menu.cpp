@@ -12,6 +12,7 @@
 #include "driver/section_keys.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
+#include "services/hh_services.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "driver/menu.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
+#include "services/hh_services.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "driver/interpreter.h"
 #include "driver/interpreter_internal.h"
 #include "driver/menu.h"
-#include "driver/script_language.h"
 #include "driver/section_keys.h"
 #include "input/keyboard.h"
+#include "tables/script_language.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "driver/interpreter.h"
 #include "driver/menu.h"
 #include "input/keyboard.h"
-#include "platform/machine.h"
 #include "print/pcl_print.h"
+#include "seam/machine.h"
+#include "services/hh_services.h"
 
-int16_t on_handheld = 0;
 int16_t print_mode = 0;
 int16_t section = 0;
 uint8_t* script_pos = nullptr;

@@ -4,7 +4,7 @@
 
 #include "display/display.h"
 #include "driver/interpreter.h"
-#include "driver/label_fonts.h"
+#include "tables/label_fonts.h"
 
 TextCursor text_cursor = {0, 0};
 

@@ -1,10 +1,9 @@
 // Keyboard commands: the BIOS keyboard (interrupt 16h) turned into command codes.
 #include "input/keyboard.h"
 
-#include "display/hh_services.h"
-#include "driver/demo.h"
 #include "input/timer.h"
-#include "platform/machine.h"
+#include "seam/machine.h"
+#include "services/hh_services.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "input/timer.h"
 
 #include "input/keyboard.h"
-#include "platform/machine.h"
+#include "seam/machine.h"
 
 std::atomic<uint16_t> tick_counter{0};
 std::atomic<uint16_t> tick_clock{0};

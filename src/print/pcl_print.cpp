@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "display/display.h"
-#include "platform/machine.h"
+#include "seam/machine.h"
 
 static FILE* print_file = nullptr;
 static int16_t last_code = 0;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/png_file.h"
 #include "data/data_writer.h"
 #include "data/directory.h"
-#include "driver/script_language.h"
-#include "platform/png_file.h"
 #include "support/run_program.h"
+#include "tables/script_language.h"
 
 namespace demo_run {
 

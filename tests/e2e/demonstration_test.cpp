@@ -15,8 +15,8 @@
 
 #include "data/directory.h"
 #include "demo_run.h"
-#include "driver/script_language.h"
 #include "support/pcl_pictures.h"
+#include "tables/script_language.h"
 #include "timeline_rows.h"
 
 namespace {

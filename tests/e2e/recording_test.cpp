@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/png_file.h"
 #include "data/directory.h"
-#include "platform/png_file.h"
 #include "support/gif_movie.h"
 #include "support/run_program.h"
 

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "data/bitmap.h"
-#include "driver/label_fonts.h"
 #include "e2e/demo_run.h"
+#include "tables/label_fonts.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <random>
 #include <sstream>
 
-#include "platform/png_file.h"
+#include "common/png_file.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;

@@ -18,7 +18,11 @@
 #include "data/bitmap.h"
 #include "data/data_writer.h"
 #include "display/display.h"
-#include "platform/machine.h"
+#include "host/headless/headless.h"
+#include "host/terminal/terminal_host.h"
+#include "host/window/window_host.h"
+#include "seam/machine.h"
+#include "start/choose_host.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ done
 # pane; each pixel read back is taken to the nearest colour of the shot, and the
 # pixels that differ from what the host should show are counted. What it should
 # show is worked out here on its own: the cropping, the sampling down (its rule
-# as described in src/host/terminal_fit.h) and, in Braille, which pixels are
+# as described in src/host/terminal/terminal_fit.h) and, in Braille, which pixels are
 # the dots (drawn in the foreground colour, the rest of the cell in the
 # background colour) and, on the PC, their one colour a cell.
 cat >cells.py <<'EOF'

@@ -7,8 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/machine.h"
-#include "platform/machine_state.h"
+#include "host/headless/headless.h"
+#include "machine/machine_state.h"
+#include "seam/machine.h"
 
 // A test that records what the machine shows hands in its own host.
 inline void start_test_machine(MachineSettings::Kind kind = MachineSettings::Kind::handheld,

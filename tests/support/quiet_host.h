@@ -2,7 +2,7 @@
 // overrides only what it watches.
 #pragma once
 
-#include "host/host.h"
+#include "seam/host.h"
 
 class QuietHost : public Host {
 public:

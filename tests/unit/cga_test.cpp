@@ -5,8 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/cga.h"
-#include "platform/machine_internal.h"
+#include "host/headless/headless.h"
+#include "machine/machine_internal.h"
+#include "seam/cga.h"
 #include "support/machine_fixture.h"
 
 namespace {

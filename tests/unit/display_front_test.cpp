@@ -7,7 +7,7 @@
 #include "display/display.h"
 #include "display/hh_display.h"
 #include "input/timer.h"
-#include "platform/machine_internal.h"
+#include "machine/machine_internal.h"
 #include "support/exit_capture.h"
 #include "support/machine_fixture.h"
 

@@ -15,8 +15,10 @@
 #include "display/display.h"
 #include "driver/demo.h"
 #include "driver/interpreter.h"
+#include "host/headless/headless.h"
 #include "input/timer.h"
-#include "platform/machine_state.h"
+#include "machine/machine_state.h"
+#include "services/hh_services.h"
 #include "support/machine_fixture.h"
 #include "support/run_program.h"
 

@@ -18,11 +18,12 @@
 #include "driver/effects.h"
 #include "driver/interpreter.h"
 #include "input/timer.h"
-#include "platform/machine_internal.h"
-#include "platform/machine_state.h"
-#include "support/quiet_host.h"
+#include "machine/machine_internal.h"
+#include "machine/machine_state.h"
+#include "services/hh_services.h"
 #include "support/exit_capture.h"
 #include "support/machine_fixture.h"
+#include "support/quiet_host.h"
 
 namespace {
 

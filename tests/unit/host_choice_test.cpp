@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/common/host_missing.h"
+#include "host/headless/headless.h"
+#include "seam/host.h"
+#include "start/choose_host.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/keywords.h"
 #include "input/keyboard.h"
-#include "platform/keywords.h"
 
 namespace {
 

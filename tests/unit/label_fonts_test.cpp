@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "driver/label_fonts.h"
+#include "tables/label_fonts.h"
 
 namespace {
 

@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "platform/clock.h"
-#include "platform/input_events.h"
-#include "platform/machine.h"
-#include "platform/machine_internal.h"
-#include "platform/machine_state.h"
-#include "support/quiet_host.h"
+#include "host/headless/headless.h"
+#include "machine/clock.h"
+#include "machine/input_events.h"
+#include "machine/machine_internal.h"
+#include "machine/machine_state.h"
+#include "seam/host.h"
+#include "seam/machine.h"
+#include "start/choose_host.h"
 #include "support/machine_fixture.h"
+#include "support/quiet_host.h"
 #include "support/run_program.h"
 
 namespace {

@@ -10,8 +10,9 @@
 
 #include "data/bitmap.h"
 #include "display/pc_display.h"
+#include "host/headless/headless.h"
 #include "input/timer.h"
-#include "platform/machine_internal.h"
+#include "machine/machine_internal.h"
 #include "support/exit_capture.h"
 #include "support/machine_fixture.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "common/png_file.h"
 #include "pcl_parse.h"
 #include "pcl_render.h"
-#include "platform/png_file.h"
 #include "print/pcl_print.h"
 #include "support/machine_fixture.h"
 #include "support/run_program.h"

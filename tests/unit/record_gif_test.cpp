@@ -12,8 +12,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/machine_internal.h"
-#include "platform/record_gif.h"
+#include "machine/machine_internal.h"
+#include "machine/record_gif.h"
 #include "support/gif_movie.h"
 #include "support/run_program.h"
 

@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_events.h"
-#include "platform/keywords.h"
-#include "platform/machine.h"
-#include "platform/machine_state.h"
-#include "platform/record_input.h"
+#include "common/keywords.h"
+#include "host/headless/headless.h"
+#include "machine/input_events.h"
+#include "machine/machine_state.h"
+#include "machine/record_input.h"
+#include "seam/machine.h"
 #include "support/exit_capture.h"
 #include "support/machine_fixture.h"
 #include "support/quiet_host.h"

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/script_language.h"
 #include "script_actions.h"
 #include "support/exit_capture.h"
+#include "tables/script_language.h"
 #include "unit/driver_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal_fit.h"
+#include "host/terminal/terminal_fit.h"
 
 namespace {
 

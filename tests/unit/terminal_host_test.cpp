@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "host/host_keys.h"
-#include "host/host_look.h"
-#include "host/terminal_draw.h"
-#include "host/terminal_keys.h"
+#include "host/common/host_keys.h"
+#include "host/common/host_look.h"
+#include "host/terminal/terminal_draw.h"
+#include "host/terminal/terminal_keys.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "driver/demo.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
+#include "services/hh_services.h"
 #include "support/machine_fixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/png_file.h"
 #include "data/text_font.h"
-#include "driver/label_fonts.h"
 #include "picture_files.h"
-#include "platform/png_file.h"
+#include "tables/label_fonts.h"
 #include "toolkit_support.h"
 
 namespace {

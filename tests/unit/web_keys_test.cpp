@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_keys.h"
-#include "host/web_keys.h"
+#include "host/common/host_keys.h"
+#include "host/web/web_keys.h"
 
 namespace {
 

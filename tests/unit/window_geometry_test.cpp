@@ -5,7 +5,7 @@
 // so a span past its edge would be a write out of bounds).
 #include <gtest/gtest.h>
 
-#include "host/window_geometry.h"
+#include "host/window/window_geometry.h"
 
 namespace {
 

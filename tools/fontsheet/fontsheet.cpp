@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "common/png_file.h"
 #include "data/text_font.h"
-#include "platform/png_file.h"
 
 namespace {
 

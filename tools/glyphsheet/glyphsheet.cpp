@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/png_file.h"
 #include "display/pc_display.h"
-#include "driver/label_fonts.h"
 #include "driver/text_labels.h"
-#include "platform/png_file.h"
+#include "tables/label_fonts.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "data/data_writer.h"
-#include "driver/script_language.h"
 #include "glyph_text.h"
 #include "script_actions.h"
 #include "source_lines.h"
+#include "tables/script_language.h"
 
 namespace {
 

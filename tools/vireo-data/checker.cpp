@@ -5,13 +5,13 @@
 
 #include "data/bitmap.h"
 #include "data/loaders.h"
-#include "driver/script_language.h"
-#include "driver/label_fonts.h"
 #include "exporter.h"
 #include "glyph_text.h"
 #include "item_names.h"
 #include "picture.h"
 #include "script_actions.h"
+#include "tables/label_fonts.h"
+#include "tables/script_language.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "command_line.h"
 #include "content_folder.h"
 #include "data_items.h"
-#include "driver/script_language.h"
 #include "exporter.h"
 #include "script_actions.h"
+#include "tables/script_language.h"
 
 namespace {
 

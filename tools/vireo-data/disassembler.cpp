@@ -7,9 +7,9 @@
 
 #include "data/data_writer.h"
 #include "diagnostics.h"
-#include "driver/script_language.h"
 #include "glyph_text.h"
 #include "script_actions.h"
+#include "tables/script_language.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "cp437.h"
 #include "data/text_font.h"
-#include "driver/label_fonts.h"
 #include "glyph_text.h"
 #include "picture_files.h"
 #include "source_lines.h"
+#include "tables/label_fonts.h"
 
 namespace {
 

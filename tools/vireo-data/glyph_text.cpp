@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "diagnostics.h"
-#include "driver/label_fonts.h"
+#include "tables/label_fonts.h"
 
 namespace {
 

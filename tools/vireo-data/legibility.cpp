@@ -7,9 +7,9 @@
 #include "cp437.h"
 #include "data/bitmap.h"
 #include "data/text_font.h"
-#include "driver/label_fonts.h"
 #include "glyph_text.h"
 #include "picture.h"
+#include "tables/label_fonts.h"
 #include "text_source.h"
 
 namespace {

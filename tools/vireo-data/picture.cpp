@@ -1,6 +1,6 @@
 #include "picture.h"
 
-#include "platform/png_file.h"
+#include "common/png_file.h"
 
 DataPicture to_data_picture(const Picture& p) {
     DataPicture d;

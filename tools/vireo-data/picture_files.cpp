@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/png_file.h"
 #include "draw_source.h"
 #include "input_file.h"
-#include "platform/png_file.h"
 
 namespace {
 

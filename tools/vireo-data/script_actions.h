@@ -1,5 +1,5 @@
 // The actions of a script as the toolkit sees them: the decoding of one action
-// from a script's bytes by the script language's table (driver/script_language.h),
+// from a script's bytes by the script language's table (tables/script_language.h),
 // which the assembler, the disassembler and the checker share, and what keeps
 // an operand from being written.
 #pragma once
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/script_language.h"
+#include "tables/script_language.h"
 
 struct Action {
     size_t pos = 0;     // offset of its start byte in the script

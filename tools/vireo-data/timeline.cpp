@@ -10,8 +10,8 @@
 #include "diagnostics.h"
 #include "glyph_text.h"
 #include "picture.h"
-#include "driver/script_language.h"
 #include "script_actions.h"
+#include "tables/script_language.h"
 
 namespace {
 

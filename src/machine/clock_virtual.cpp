@@ -1,0 +1,54 @@
+// The virtual clock: time stands still while the program computes and moves only
+// while it waits, straight to whichever comes first: the end of the wait, the
+// next tick, the next input event. A run costs only its computation, and comes
+// out the same on every run.
+#include <algorithm>
+
+#include "machine/clock.h"
+#include "machine/machine_state.h"
+
+namespace {
+
+class VirtualClock : public MachineClock {
+public:
+    uint64_t now() const override { return now_; }
+
+    void wait_until(uint64_t deadline, bool forever) override {
+        uint64_t next_event = machine_next_event_time();
+        uint64_t target = forever ? next_event : std::min(deadline, next_event);
+        if (target == UINT64_MAX) {
+            // Only a person at a keyboard can end this wait now.
+            if (!machine.host->has_keyboard()) machine_no_end();
+            machine.host->wait(-1, machine);
+        } else {
+            move_to(target);
+        }
+        machine_sync();
+    }
+
+    // A loop that polls without ever waiting: let time move on to the next input
+    // event, as it would while a real machine spins.
+    void spin() override {
+        uint64_t next_event = machine_next_event_time();
+        if (next_event != UINT64_MAX) {
+            move_to(next_event);
+            machine_sync();
+        } else if (!machine.host->has_keyboard()) {
+            machine_no_end();
+        } else {
+            machine.host->wait(1000000, machine);
+        }
+    }
+
+    // Time would go on tick by tick for ever, all of it computation.
+    void waits_for_no_input() override { machine_no_end(); }
+
+    void move_to(uint64_t periods) override { now_ = std::max(now_, periods); }
+
+private:
+    uint64_t now_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<MachineClock> make_virtual_clock() { return std::make_unique<VirtualClock>(); }

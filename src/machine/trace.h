@@ -1,0 +1,31 @@
+// The trace (VIREO_TRACE): what the viewer saw and when, with what the program
+// says it was doing at that moment, for tools that tell a run's story (the
+// toolkit's timeline). One line each time the program begins a wait with the
+// screen changed or its note changed since the line before:
+//
+//   periods hash note
+//
+// periods: the machine's time in timer periods (1193182 a second) since the
+// start; hash: 16 hex digits of the screen as it is then shown (the same
+// screen, the same digits); note: the program's own words, as the note
+// function it installed gives them (empty without one). A first line starting
+// with "#" says the format and the machine.
+//
+// Use:
+//   if (!trace_open(path, "pc", err)) { print(err); exit(1); }
+//   trace_wait(now, frame, presented);     // as each wait begins
+//   trace_close();
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "seam/host.h"
+
+bool trace_open(const std::string& path, const char* machine, std::string& err);
+void trace_close();
+bool trace_on();
+
+// A wait begins at now with frame on the screen; presented: the screen was
+// drawn on since the wait before.
+void trace_wait(uint64_t now, const HostFrame& frame, bool presented);
