@@ -9,6 +9,7 @@
 #include "data/loaders.h"
 #include "display/display.h"
 #include "driver/demo.h"
+#include "tables/fixed_pictures.h"
 #include "driver/section_keys.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
@@ -41,9 +42,9 @@ Bitmap* new_arrow_blank() {
 MenuPictures show_menu_first() {
     reset_bitmap_pool();
     MenuPictures p;
-    p.menu = fetch_bitmap(0);
+    p.menu = fetch_bitmap(MENU_PICTURE);
     put_bitmap(0, 0, p.menu);
-    p.hint = fetch_bitmap(6);
+    p.hint = fetch_bitmap(MENU_HINT);
     p.arrow_blank = new_arrow_blank();
     return p;
 }
@@ -52,8 +53,8 @@ MenuPictures show_menu_first() {
 MenuPictures redraw_menu() {
     reset_bitmap_pool();
     MenuPictures p;
-    p.menu = fetch_bitmap(0);
-    p.hint = fetch_bitmap(6);
+    p.menu = fetch_bitmap(MENU_PICTURE);
+    p.hint = fetch_bitmap(MENU_HINT);
     p.arrow_blank = new_arrow_blank();
     put_bitmap(0, 0, p.menu);
     return p;
@@ -102,7 +103,7 @@ int16_t menu(int16_t item) {
             put_bitmap(x, y, menu_arrow);
             delay_ticks(6, 1);  // the arrow-on time does not follow the speed
             if (blinks % 10 == 7) {
-                put_bitmap(20, 30, pictures.hint);
+                put_bitmap(MENU_HINT_X, MENU_HINT_Y, pictures.hint);
                 delay_ticks(28, speed);
                 wait_while_ctrl_held();
                 put_bitmap(0, 0, pictures.menu);

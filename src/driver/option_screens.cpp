@@ -4,6 +4,7 @@
 #include "data/loaders.h"
 #include "display/display.h"
 #include "driver/demo.h"
+#include "tables/fixed_pictures.h"
 #include "driver/menu.h"
 #include "input/keyboard.h"
 #include "input/timer.h"
@@ -26,7 +27,8 @@ const Bitmap* track_piece() { return speed == 0 ? speed_track_center : speed_tra
 
 void show_help(int16_t from_section) {
     reset_bitmap_pool();
-    uint16_t picture = from_section == 1 ? (on_handheld ? 3 : 4) : (on_handheld ? 1 : 2);
+    uint16_t picture = from_section == 1 ? (on_handheld ? HELP_SECTION_HANDHELD : HELP_SECTION_PC)
+                                          : (on_handheld ? HELP_MENU_HANDHELD : HELP_MENU_PC);
     put_bitmap(0, 0, fetch_bitmap(picture));
     // No time-out: the picture stays until a key; the key is used up.
     int16_t command = read_command();
@@ -36,7 +38,7 @@ void show_help(int16_t from_section) {
 
 void speed_screen() {
     reset_bitmap_pool();
-    put_bitmap(0, 0, fetch_bitmap(5));
+    put_bitmap(0, 0, fetch_bitmap(SPEED_SCALE));
     for (;;) {
         put_bitmap(KNOB_X, knob_y(), knob_piece());
         // Each key restarts the wait; without one the screen closes by itself.

@@ -10,6 +10,7 @@
 #include "item_names.h"
 #include "picture.h"
 #include "script_actions.h"
+#include "tables/fixed_pictures.h"
 #include "tables/label_fonts.h"
 #include "tables/script_language.h"
 
@@ -23,21 +24,6 @@ std::string item_where(const char* kind, int n, const std::string* source) {
     std::string w = strf("%s %d", kind, n);
     return source && !source->empty() ? *source + ": " + w : w;
 }
-
-// The pictures of the menu and option screens, where they are shown.
-struct FixedUse {
-    int picture, x, y;
-    const char* use;
-};
-constexpr FixedUse kFixed[] = {
-    {0, 0, 0, "the menu"},
-    {1, 0, 0, "the menu's help picture on the handheld"},
-    {2, 0, 0, "the menu's help picture on the PC"},
-    {3, 0, 0, "a section's help picture on the handheld"},
-    {4, 0, 0, "a section's help picture on the PC"},
-    {5, 0, 0, "the speed screen's scale"},
-    {6, 20, 30, "the menu's hint"},
-};
 
 // Which pictures and text screens some script loads.
 struct Usage {
@@ -367,7 +353,7 @@ void check_data_items(const DataItems& items, Diagnostics& d, const CheckSources
     for (int n = 0; n < SCREEN_COUNT; n++)
         if (!items.screens[n].ok)
             d.error(item_where("text screen", n, src ? &src->screen[n] : nullptr), items.screens[n].problem);
-    for (const FixedUse& f : kFixed) {
+    for (const FixedPicture& f : fixed_pictures) {
         const PictureItem& p = items.pictures[f.picture];
         if (!p.ok) continue;
         const int w = p.picture.width, h = p.picture.height;
