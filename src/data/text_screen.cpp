@@ -3,13 +3,12 @@
 
 #include <cstring>
 
+#include "common/screen_geometry.h"
 #include "data/bitmap.h"
 #include "data/loaders.h"
 #include "data/text_font.h"
 
 constexpr uint8_t REVERSE_VIDEO = 0x70;
-constexpr int TEXT_COLUMNS = 40;
-constexpr int TEXT_ROWS = 16;
 
 void render_text_row(uint8_t* dest, const uint8_t* chars, const uint8_t* attrs, int16_t count,
                      const uint8_t* font) {
@@ -33,7 +32,7 @@ void render_text_row(uint8_t* dest, const uint8_t* chars, const uint8_t* attrs, 
 void render_text_screen() {
     reset_bitmap_pool();
     for (int i = 0; i < TEXT_ROWS; i++) {
-        Bitmap* row = new_bitmap(6 * TEXT_COLUMNS, 8);
+        Bitmap* row = new_bitmap(LCD_WIDTH, CELL_HEIGHT);
         bitmap_slots[i] = row;
         render_text_row(bitmap_data(row), text_chars + TEXT_COLUMNS * i,
                         text_attrs + TEXT_COLUMNS * i, TEXT_COLUMNS, text_font);

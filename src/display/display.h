@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
+#include "common/screen_geometry.h"
 #include "data/bitmap.h"
 
-constexpr int SCREEN_WIDTH = 240;
-constexpr int SCREEN_HEIGHT = 128;
+constexpr int SCREEN_WIDTH = LCD_WIDTH;
+constexpr int SCREEN_HEIGHT = LCD_HEIGHT;
 
 int16_t detect_handheld();
 void init_display();

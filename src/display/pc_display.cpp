@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "display/display.h"
 #include "input/timer.h"
 #include "seam/cga.h"
 
@@ -21,8 +22,8 @@ const uint8_t reverse_nibbles[16] = {0xAA, 0xA8, 0xA2, 0xA0, 0x8A, 0x88, 0x82, 0
 
 namespace {
 
-constexpr int16_t SCREEN_ORIGIN_X = 40;
-constexpr int16_t SCREEN_ORIGIN_Y = 33;
+constexpr int16_t SCREEN_ORIGIN_X = PC_AREA_X;
+constexpr int16_t SCREEN_ORIGIN_Y = PC_AREA_Y;
 constexpr int IMAGE_HEADER_SIZE = 4;
 
 [[noreturn]] void refuse_start(const char* reason) {
@@ -43,7 +44,7 @@ void set_image_word(int i, int v) {
 // Nothing to draw or read, or more than image_buffer holds, which only a
 // caller that broke the screen's bounds (or came before the start) can ask.
 bool image_fits(int16_t width, int16_t height) {
-    return image_buffer && width > 0 && height > 0 && width <= 240 && height <= 128;
+    return image_buffer && width > 0 && height > 0 && width <= SCREEN_WIDTH && height <= SCREEN_HEIGHT;
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr int16_t WIPE_STEP_TIME = 10;  // fine units per strip, at level 0
-constexpr int16_t CELL_WIDTH = 6;
-constexpr int16_t CELL_HEIGHT = 8;
 
 // Blinks the w by h rectangle at (x, y) n times, each phase d ticks. The
 // rectangle is read back from the screen, so one that leaves the screen is

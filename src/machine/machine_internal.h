@@ -4,12 +4,8 @@
 
 #include <cstdint>
 
+#include "common/screen_geometry.h"
 #include "seam/host.h"
-
-constexpr int CGA_WIDTH = 320;
-constexpr int CGA_HEIGHT = 200;
-constexpr int LCD_WIDTH = 240;
-constexpr int LCD_HEIGHT = 128;
 
 // The CGA frame buffer: one byte per pixel, colour 0 to 3.
 extern uint8_t cga_pixels[CGA_WIDTH * CGA_HEIGHT];

@@ -34,8 +34,8 @@ static void note_write_failure() {
 static const char* const section_labels[9] = {"Intro", "Sheet", "Link",    "Plan",  "Cards",
                                               "Note",  "Drive", "Numbers", "Config"};
 
-constexpr int PICTURE_ROWS = 128;
-constexpr int PICTURE_ROW_BYTES = 30;
+constexpr int PICTURE_ROWS = SCREEN_HEIGHT;
+constexpr int PICTURE_ROW_BYTES = SCREEN_WIDTH / 8;
 
 // Once a write has failed the file is cut short anyway; writing on would only
 // leave a file with a hole in it, so nothing more is written.
@@ -164,6 +164,6 @@ void pcl_print(int16_t code, const Bitmap* picture) {
     // Only sections 0 to 8 and whole-screen captures are ever passed; anything
     // else would index past the labels or read past the picture.
     if (code < 0 || code > 8 || picture == nullptr) return;
-    if (bitmap_width(picture) != 240 || bitmap_height(picture) != PICTURE_ROWS) return;
+    if (bitmap_width(picture) != SCREEN_WIDTH || bitmap_height(picture) != PICTURE_ROWS) return;
     append_picture(code, picture);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/png_file.h"
+#include "common/screen_geometry.h"
 #include "data/text_font.h"
 
 namespace {
@@ -139,14 +140,14 @@ const char* const kScreen[16] = {
 
 bool write_screen(const std::string& path) {
     constexpr int S = 3;
-    Canvas img(240 * S + 2 * 8, 128 * S + 2 * 8, kMargin);
-    for (int r = 0; r < 16; ++r) {
+    Canvas img(LCD_WIDTH * S + 2 * 8, LCD_HEIGHT * S + 2 * 8, kMargin);
+    for (int r = 0; r < TEXT_ROWS; ++r) {
         std::vector<uint8_t> codes = to_cp437(kScreen[r]);
         bool reverse = !codes.empty() && codes[0] == '~';
         if (reverse) codes[0] = ' ';
-        codes.resize(40, ' ');
-        for (int c = 0; c < 40; ++c)
-            img.glyph(8 + c * 6 * S, 8 + r * 8 * S, codes[c], S, kInk, kPaper, reverse);
+        codes.resize(TEXT_COLUMNS, ' ');
+        for (int c = 0; c < TEXT_COLUMNS; ++c)
+            img.glyph(8 + c * CELL_WIDTH * S, 8 + r * CELL_HEIGHT * S, codes[c], S, kInk, kPaper, reverse);
     }
     return img.save(path);
 }

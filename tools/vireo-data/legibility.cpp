@@ -16,7 +16,6 @@ namespace {
 
 // What the rules ask for between text and whatever it must stay apart from.
 constexpr int CLEAR = 2;
-constexpr int CELL_WIDTH = 6, CELL_HEIGHT = 8;
 
 }  // namespace
 

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/screen_geometry.h"
 #include "data/data_writer.h"
 
-constexpr int SCREEN_WIDTH = 240;
-constexpr int SCREEN_HEIGHT = 128;
+constexpr int SCREEN_WIDTH = LCD_WIDTH;
+constexpr int SCREEN_HEIGHT = LCD_HEIGHT;
 
 struct Picture {
     int width = 0;

@@ -18,11 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "common/screen_geometry.h"
 #include "data/data_writer.h"
 #include "diagnostics.h"
 
-constexpr int TEXT_COLUMNS = 40;
-constexpr int TEXT_ROWS = 16;
 constexpr uint8_t ATTR_NORMAL = 0x07;
 constexpr uint8_t ATTR_REVERSE = 0x70;
 

@@ -13,13 +13,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/screen_geometry.h"
 #include "seam/host.h"
 
 // Below this the picture is no longer worth showing.
 constexpr int TERM_MIN_COLS = 40, TERM_MIN_ROWS = 12;
 
 // The handheld's 240 by 128 screen inside the PC's 320 by 200 frame.
-constexpr int PC_AREA_X = 40, PC_AREA_Y = 33, PC_AREA_W = 240, PC_AREA_H = 128;
+constexpr int PC_AREA_W = LCD_WIDTH, PC_AREA_H = LCD_HEIGHT;
 
 enum class TermForm { quarter, braille, braille_area, reduced, too_small };
 
