@@ -108,6 +108,37 @@ def kbd_large():
     a,pos=appkeys(0,0,224,5,gap=4)
     return L+a+["image 0 7 keys-large.draw"]
 
+# The application keys close up (part appkeys, 176 by 28), for the key pages
+# of Sheet, Plan, Cards, Numbers and Config: the eight keys dark, 17 by 7,
+# one every 20 pixels, each named in the 6 by 8 font on the case, by turns
+# above and below its key (no name fits on a key: Numbers alone is 42
+# pixels wide, and the names in one row would run together). A picture
+# places it with image and lights its own key with the lines lit_key()
+# gives: light inside a dark outline 2 pixels thick, its name beside it,
+# dark as every name. Small enough for Sheet's 493-byte entry.
+AK_X0, AK_PITCH, AK_W, AK_H, AK_Y, AK_SIZE = 13, 20, 17, 7, 11, (176, 28)
+def appkey(name, ox=0, oy=0):
+    """the key's place (x, y, w, h) in a picture that puts appkeys at (ox, oy)"""
+    i=APPS.index(name)
+    return (ox+AK_X0+i*AK_PITCH, oy+AK_Y, AK_W, AK_H)
+def lit_key(name, ox=0, oy=0):
+    x,y,w,h=appkey(name,ox,oy)
+    return ["# %s lit: light inside its dark outline"%name,
+            "ink light","fill %d %d %d %d"%(x+2,y+2,w-4,h-4),"ink dark"]
+def appkeys_close():
+    W,H=AK_SIZE
+    L=["# the eight application keys close up, size %d by %d: dark, each named on"%(W,H),
+       "# the case by turns above and below it; a picture lights its own key",
+       "# (look.py, lit_key); see PLAN.md",
+       "size %d %d"%(W,H)]
+    for a in APPS:
+        L.append("fill %d %d %d %d"%appkey(a))
+    for i,a in enumerate(APPS):
+        x,y,w,h=appkey(a)
+        ty=y-9 if i%2==0 else y+h+2
+        L.append('text %d %d "%s" align=center'%(x+w//2,ty,a))
+    return L
+
 def write(path,lines):
     open(path,"w").write("\n".join(lines)+"\n")
 if __name__=="__main__":
@@ -117,4 +148,5 @@ if __name__=="__main__":
     write(os.path.join(d,"vireo-s.draw"),small())
     write(os.path.join(d,"keyboard-large.draw"),kbd_large())
     write(os.path.join(d,"keys-large.draw"),keys_large())
+    write(os.path.join(d,"appkeys.draw"),appkeys_close())
 
