@@ -114,7 +114,7 @@ def kbd_large():
 # above and below its key (no name fits on a key: Numbers alone is 42
 # pixels wide, and the names in one row would run together). A picture
 # places it with image and lights its own key with the lines lit_key()
-# gives: light inside a dark outline 2 pixels thick, its name beside it,
+# gives: light inside a dark outline a pixel thick, its name beside it,
 # dark as every name. Small enough for Sheet's 493-byte entry.
 AK_X0, AK_PITCH, AK_W, AK_H, AK_Y, AK_SIZE = 13, 20, 17, 7, 11, (176, 28)
 def appkey(name, ox=0, oy=0):
@@ -124,7 +124,7 @@ def appkey(name, ox=0, oy=0):
 def lit_key(name, ox=0, oy=0):
     x,y,w,h=appkey(name,ox,oy)
     return ["# %s lit: light inside its dark outline"%name,
-            "ink light","fill %d %d %d %d"%(x+2,y+2,w-4,h-4),"ink dark"]
+            "ink light","fill %d %d %d %d"%(x+1,y+1,w-2,h-2),"ink dark"]
 def appkeys_close():
     W,H=AK_SIZE
     L=["# the eight application keys close up, size %d by %d: dark, each named on"%(W,H),
@@ -139,6 +139,30 @@ def appkeys_close():
         L.append('text %d %d "%s" align=center'%(x+w//2,ty,a))
     return L
 
+# Under the close-up, at its scale, the 76 keys (part appkeys-keyboard, the
+# appkeys part with the six rows under it, 176 by 78): the rows as wide as
+# the application keys' row, 8 pixels apart, the keys 6 high, dark and
+# unnamed (too small for a name). A picture that shows fewer rows covers the
+# others with a light fill; a lit key is drawn as lit_key() does.
+AK_KB = (13, 32, 157, 8, 6)   # x, y, width, row pitch, key height
+def kb_key(label, ox=0, oy=0, nth=0):
+    """a key of the rows under the close-up: (x, y, w, h)"""
+    x0,y0,W,p,kh=AK_KB
+    _,keys=keyboard(ox+x0,oy+y0,W,p,kh)
+    return keys[label][nth]
+def lit_kb_key(label, ox=0, oy=0, nth=0):
+    x,y,w,h=kb_key(label,ox,oy,nth)
+    return ["# %s lit: light inside its dark outline"%label,
+            "ink light","fill %d %d %d %d"%(x+1,y+1,w-2,h-2),"ink dark"]
+def appkeys_keyboard():
+    x0,y0,W,p,kh=AK_KB
+    H=y0+5*p+kh
+    k,_=keyboard(x0,y0,W,p,kh)
+    return ["# the application keys close up (the part appkeys) over the 76 keys at",
+            "# the same scale, 176 by %d: six rows as wide as the application keys'"%H,
+            "# row, dark and unnamed; see PLAN.md",
+            "size %d %d"%(AK_SIZE[0],H),"image 0 0 appkeys.draw"]+k
+
 def write(path,lines):
     open(path,"w").write("\n".join(lines)+"\n")
 if __name__=="__main__":
@@ -149,4 +173,5 @@ if __name__=="__main__":
     write(os.path.join(d,"keyboard-large.draw"),kbd_large())
     write(os.path.join(d,"keys-large.draw"),keys_large())
     write(os.path.join(d,"appkeys.draw"),appkeys_close())
+    write(os.path.join(d,"appkeys-keyboard.draw"),appkeys_keyboard())
 
