@@ -50,13 +50,14 @@ std::string no_fit(const char* what, const std::vector<uint8_t>& data, size_t le
                   what, length, shortest, longest);
 }
 
+constexpr uint8_t text_next[] = {0x3F, 0x11, 0x00, 0x00, 0x00, 0x7F};
+constexpr uint8_t pause[] = {0x3F, 0x06, 0x00, 0x7F};
+constexpr uint8_t blink[] = {0x3F, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x7F};
+constexpr uint8_t snapshot[] = {0x3F, 0x0E, 0x7F};
+
 bool append_script_padding(std::vector<uint8_t>& s, size_t pad) {
-    static const uint8_t text_next[] = {0x3F, 0x11, 0x00, 0x00, 0x00, 0x7F};
-    static const uint8_t pause[] = {0x3F, 0x06, 0x00, 0x7F};
-    static const uint8_t blink[] = {0x3F, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x7F};
-    static const uint8_t snapshot[] = {0x3F, 0x0E, 0x7F};
     if (pad == 1 || pad == 2 || pad == 5) return false;
-    bool use_snapshot = pad == 3 || pad == 7 || pad == 11;
+    bool use_snapshot = padding_takes_snapshot(pad);
     bool use_blink = !use_snapshot && pad % 2 == 1;
     size_t even = pad - (use_snapshot ? 3 : 0) - (use_blink ? 9 : 0);
     // even is 0, 4 or at least 6: sixes, with one or two fours for the rest.
@@ -71,6 +72,15 @@ bool append_script_padding(std::vector<uint8_t>& s, size_t pad) {
 }
 
 }  // namespace
+
+const PaddingAction padding_actions[4] = {
+    {text_next, sizeof text_next, false},
+    {pause, sizeof pause, false},
+    {blink, sizeof blink, false},
+    {snapshot, sizeof snapshot, true},
+};
+
+bool padding_takes_snapshot(size_t n) { return n == 3 || n == 7 || n == 11; }
 
 bool encode_picture_item(const DataPicture& p, uint32_t item_length, std::vector<uint8_t>& out,
                          std::string& err) {

@@ -72,6 +72,17 @@ DataScreen blank_screen();
 // longer than size.
 bool pad_script(std::vector<uint8_t>& script, size_t size, std::string& err);
 
+// The four actions above, as their bytes: the toolkit knows padding by them.
+struct PaddingAction {
+    const uint8_t* bytes;
+    size_t length;
+    bool snapshot;  // the snapshot, which padding takes only when nothing else fits
+};
+extern const PaddingAction padding_actions[4];
+
+// Whether n bytes of padding take the snapshot: 3, 7 and 11 do.
+bool padding_takes_snapshot(size_t n);
+
 // The whole file, DATA_FILE_LENGTH bytes. On failure err has one line per item
 // that does not fit.
 bool build_data_file(const DataContents& c, std::vector<uint8_t>& file, std::string& err);

@@ -329,6 +329,21 @@ TEST_F(ScriptLanguageRun, DownBeforeTheFirstMarkerStepsOverEveryAction) {
 
 // The toolkit reads and writes every action by the same layout: decoding the
 // bytes gives the action's length and its text, and encoding gives the bytes.
+// The writer's padding is bytes of its own: each must be one whole action of
+// the language that draws nothing, the snapshot alone touching the pool.
+TEST(ScriptLanguageToolkit, ThePaddingActionsAreActionsOfTheLanguageThatDrawNothing) {
+    for (const PaddingAction& p : padding_actions) {
+        Action a;
+        ASSERT_EQ(decode_action(p.bytes, p.length, 0, a), DecodeStatus::ok);
+        EXPECT_EQ(a.length, p.length) << a.info->name;
+        EXPECT_EQ(a.info->token == ACT_SNAPSHOT, p.snapshot) << a.info->name;
+        EXPECT_EQ(is_padding_action(a), !p.snapshot) << a.info->name;
+        EXPECT_FALSE(a.info->effect.shown != Shown::not_shown || a.info->effect.slot != SlotUse::none ||
+                     a.info->effect.marks_page)
+            << a.info->name;
+    }
+}
+
 TEST(ScriptLanguageToolkit, EveryActionDecodesAndEncodesByTheTable) {
     for (const Case& c : all_cases()) {
         const std::vector<uint8_t> bytes = action_bytes(*c.action, c.count);

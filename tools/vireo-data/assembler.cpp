@@ -51,7 +51,6 @@ private:
     void fail(int line, const std::string& what) { d_.error(at_line(file_, line), what); }
 
     // Padding of these sizes cannot be made without a snapshot.
-    static bool pad_makes_snapshot(size_t n) { return n == 3 || n == 7 || n == 11; }
 
     void parse_line(const std::string& text, int line) {
         SourceLine sl;
@@ -247,7 +246,7 @@ private:
         for (Statement& st : stmts_) {
             st.pos = pos;
             if (st.kind == Statement::Kind::pad && !st.fixed) st.size = pad_size;
-            if (st.kind == Statement::Kind::pad && pad_makes_snapshot(st.size))
+            if (st.kind == Statement::Kind::pad && padding_takes_snapshot(st.size))
                 d_.note(at_line(file_, st.line),
                         strf("pad %zu: 3, 7 or 11 bytes of padding take a snapshot, which prints the screen in a print run "
                              "and empties the pool: pad 2 bytes more or less", st.size));

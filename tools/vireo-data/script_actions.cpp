@@ -1,5 +1,8 @@
 #include "script_actions.h"
 
+#include <algorithm>
+
+#include "data/data_writer.h"
 #include "data/directory.h"
 #include "data/loaders.h"
 #include "diagnostics.h"
@@ -52,16 +55,13 @@ std::string decode_problem(DecodeStatus st, const uint8_t* s, size_t n, size_t p
 
 bool is_padding_action(const Action& a) {
     if (!a.info) return false;
-    bool zeros = a.text.empty();
-    for (uint16_t v : a.values) zeros = zeros && v == 0;
-    switch (a.info->token) {
-    case ACT_TEXT_NEXT:
-    case ACT_PAUSE:
-    case ACT_BLINK_RECT: return zeros;
-    // A snapshot is no padding, even where padding had to take one: it prints
-    // the screen in a print run and empties the pool.
-    default: return false;
-    }
+    std::vector<uint8_t> bytes;
+    encode_action(a, bytes);
+    for (const PaddingAction& p : padding_actions)
+        // A snapshot is no padding, even where padding had to take one: it
+        // prints the screen in a print run and empties the pool.
+        if (!p.snapshot && std::equal(bytes.begin(), bytes.end(), p.bytes, p.bytes + p.length)) return true;
+    return false;
 }
 
 void encode_action(const Action& a, std::vector<uint8_t>& out) {

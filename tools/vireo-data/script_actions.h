@@ -28,9 +28,8 @@ DecodeStatus decode_action(const uint8_t* s, size_t n, size_t pos, Action& out);
 // Why decoding failed, in a few words.
 std::string decode_problem(DecodeStatus st, const uint8_t* s, size_t n, size_t pos);
 
-// Whether the action is one of those that padding is made of (data_writer.h,
-// pad_script): a text_next by (0, 0) without glyphs, a pause of 0, a
-// blink_rect of the pixel (0, 0) with count 0, a snapshot.
+// Whether the action is one of those that padding is made of
+// (padding_actions of data_writer.h) but the snapshot.
 bool is_padding_action(const Action& a);
 
 // The bytes of an action.
