@@ -117,6 +117,9 @@ def kbd_large():
 # gives: light inside a dark outline a pixel thick, its name beside it,
 # dark as every name. Small enough for Sheet's 493-byte entry.
 AK_X0, AK_PITCH, AK_W, AK_H, AK_Y, AK_SIZE = 13, 20, 17, 7, 11, (176, 28)
+# Note's and Numbers' names, side by side above their keys, each a little
+# off its key's middle, so that they read as two names
+AK_NUDGE = {"Note": -2, "Numbers": 3}
 def appkey(name, ox=0, oy=0):
     """the key's place (x, y, w, h) in a picture that puts appkeys at (ox, oy)"""
     i=APPS.index(name)
@@ -136,7 +139,7 @@ def appkeys_close():
     for i,a in enumerate(APPS):
         x,y,w,h=appkey(a)
         ty=y-9 if i%2==0 else y+h+2
-        L.append('text %d %d "%s" align=center'%(x+w//2,ty,a))
+        L.append('text %d %d "%s" align=center'%(x+w//2+AK_NUDGE.get(a,0),ty,a))
     return L
 
 # Under the close-up, at its scale, the 76 keys (part appkeys-keyboard, the
