@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "input/timer.h"
 #include "seam/cga.h"
+#include "tables/pc_frame_pictures.h"
 
 uint8_t* image_buffer = nullptr;
 
@@ -66,8 +67,8 @@ void pc_init_display() {
     cga_setvieworigin(SCREEN_ORIGIN_X, SCREEN_ORIGIN_Y);
     cga_rectangle(CGA_GFILLINTERIOR, -2, -2, 241, 129);  // the panel
     cga_rectangle(CGA_GBORDER, -5, -5, 244, 132);        // its line, two pixels clear
-    pc_draw_bitmap(-28, -25, logo_picture, 1);
-    pc_draw_bitmap(248, 104, key_picture, 1);
+    pc_draw_bitmap(LOGO_PICTURE_X - SCREEN_ORIGIN_X, LOGO_PICTURE_Y - SCREEN_ORIGIN_Y, logo_picture, 1);
+    pc_draw_bitmap(KEY_PICTURE_X - SCREEN_ORIGIN_X, KEY_PICTURE_Y - SCREEN_ORIGIN_Y, key_picture, 1);
 }
 
 void pc_put_bitmap(int16_t x, int16_t y, const Bitmap* b) { pc_draw_bitmap(x, y, b, 0); }

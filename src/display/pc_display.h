@@ -15,9 +15,6 @@ extern const uint8_t screen_nibbles[16];
 extern const uint8_t decor_nibbles[16];
 extern const uint8_t reverse_nibbles[16];
 
-// Pictures of the frame, in the Bitmap layout.
-extern const Bitmap logo_picture[];  // 141 by 12
-extern const Bitmap key_picture[];   // 25 by 24
 
 void pc_init_display();
 void pc_put_bitmap(int16_t x, int16_t y, const Bitmap* b);

@@ -4,17 +4,14 @@
 
 #include "display/display.h"
 #include "driver/interpreter.h"
+#include "tables/key_caps.h"
 #include "tables/label_fonts.h"
 
 TextCursor text_cursor = {0, 0};
 
 namespace {
 
-constexpr int CAP_ROWS = 25;
-constexpr int CAP_GLYPH_ROW = 5;  // the glyph's row 0 lands on the cap's row 5
-constexpr int CAP_END_WIDTH = 8;
 constexpr int NARROW_MAX = 8;
-constexpr int WIDE_MAX = 16;
 
 // The glyph of a code, refused for a code that no font holds.
 const Bitmap* glyph_of(const Bitmap* const* font, uint8_t code) {
@@ -40,43 +37,19 @@ void fill_body(Bitmap* piece, int piece_bytes, const Bitmap* g, int16_t w) {
     const int glyph_bytes = bitmap_row_bytes(g);
     const int copy = glyph_bytes < piece_bytes ? glyph_bytes : piece_bytes;
     const int rows = bitmap_height(g) < GLYPH_HEIGHT ? bitmap_height(g) : GLYPH_HEIGHT;
-    uint8_t* out = bitmap_data(piece) + CAP_GLYPH_ROW * piece_bytes;
+    uint8_t* out = bitmap_data(piece) + KEY_CAP_GLYPH_ROW * piece_bytes;
     const uint8_t* in = bitmap_data(g);
     for (int r = 0; r < GLYPH_HEIGHT; ++r)
         for (int i = 0; i < piece_bytes; ++i)
             out[r * piece_bytes + i] = (r < rows && i < copy) ? in[r * glyph_bytes + i] : 0;
-    set_bitmap_header(piece, w, CAP_ROWS);
+    set_bitmap_header(piece, w, KEY_CAP_ROWS);
 }
 
 }  // namespace
 
-// The four pieces of a key cap, 25 rows each: a two-pixel frame, and a
-// two-pixel shadow below and to the right.
-const Bitmap key_cap_left[BITMAP_HEADER_SIZE + CAP_ROWS] = {
-    1, 0, 1, 0, 8, 0, 25, 0,
-    0xFF, 0xFF,                                     // rows 0-1: top of the frame
-    0xC0, 0xC0, 0xC0,                               // rows 2-4
-    0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0,       // rows 5-18: beside the glyph
-    0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0,
-    0xC0, 0xC0,                                     // rows 19-20
-    0xFF, 0xFF,                                     // rows 21-22: bottom of the frame
-    0x1F, 0x1F,                                     // rows 23-24: shadow from column 3
-};
-
-const Bitmap key_cap_right[BITMAP_HEADER_SIZE + CAP_ROWS] = {
-    1, 0, 1, 0, 8, 0, 25, 0,
-    0xFC, 0xFC,                                     // rows 0-1: top, shadow not yet
-    0x0F, 0x0F, 0x0F,                               // rows 2-4: frame and shadow
-    0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F,       // rows 5-18
-    0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F,
-    0x0F, 0x0F,                                     // rows 19-20
-    0xFF, 0xFF,                                     // rows 21-22
-    0xFF, 0xFF,                                     // rows 23-24: shadow below
-};
-
 // The two body pieces are shared: every glyph drawn on a cap sets their width
 // and overwrites their glyph rows 5 to 18.
-Bitmap key_cap_narrow[BITMAP_HEADER_SIZE + CAP_ROWS] = {
+Bitmap key_cap_narrow[BITMAP_HEADER_SIZE + KEY_CAP_ROWS] = {
     1, 0, 1, 0, 8, 0, 25, 0,
     0xFF, 0xFF,                                     // rows 0-1
     0x00, 0x00, 0x00,                               // rows 2-4
@@ -86,7 +59,7 @@ Bitmap key_cap_narrow[BITMAP_HEADER_SIZE + CAP_ROWS] = {
     0xFF, 0xFF,                                     // rows 23-24
 };
 
-Bitmap key_cap_wide[BITMAP_HEADER_SIZE + 2 * CAP_ROWS] = {
+Bitmap key_cap_wide[BITMAP_HEADER_SIZE + 2 * KEY_CAP_ROWS] = {
     1, 0, 1, 0, 16, 0, 25, 0,
     0xFF, 0xFF, 0xFF, 0xFF,                         // rows 0-1
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00,             // rows 2-4
@@ -101,12 +74,12 @@ void act_key_cap(const ActionOperands& a) {
     int16_t x = static_cast<int16_t>(a.x);
     const int16_t y = static_cast<int16_t>(a.y);
     put_bitmap(x, y, key_cap_left);
-    x = static_cast<int16_t>(x + CAP_END_WIDTH);
+    x = static_cast<int16_t>(x + KEY_CAP_END);
     for (int i = 0; i < a.text_length; ++i) {
         const Bitmap* g = glyph_of(label_font, a.text[i]);
         // No body holds more than 16 columns: a wider glyph (the circled R) is
         // drawn as its leftmost 16, and the cap grows by 16, so it stays whole.
-        int16_t w = bitmap_width(g) < WIDE_MAX ? bitmap_width(g) : WIDE_MAX;
+        int16_t w = bitmap_width(g) < KEY_CAP_BODY_MAX ? bitmap_width(g) : KEY_CAP_BODY_MAX;
         const bool wide = w > NARROW_MAX;
         Bitmap* body = wide ? key_cap_wide : key_cap_narrow;
         fill_body(body, wide ? 2 : 1, g, w);

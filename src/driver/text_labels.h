@@ -12,8 +12,6 @@ struct TextCursor {
 };
 extern TextCursor text_cursor;
 
-extern const Bitmap key_cap_left[];
-extern const Bitmap key_cap_right[];
 extern Bitmap key_cap_narrow[];
 extern Bitmap key_cap_wide[];
 

@@ -90,6 +90,7 @@ const Fact kFacts[] = {
     {"the Link set's price", "(?:Vireo Desk|Link cable|cable|floppy)[^$]{0,24}[$]([0-9,.]+)", "59"},
     {"the Vireo's price", "[$]([0-9,.]+) with cells", "699"},
     {"the Vireo's price", "Price[^$]{0,12}[$]([0-9,.]+)", "699"},
+    {"the Vireo's price", "[$]([0-9,.]+) at your (?:computer )?dealer", "699"},
     {"the size", "([0-9.]+ by [0-9.]+ by [0-9.]+) ?cm", "18 by 9.5 by 2.4"},
     {"the weight", "\\b([0-9]+) ?g\\b", "320"},
     {"the cells' life", "(?:for|about|last) ([0-9]+) hours", "30"},

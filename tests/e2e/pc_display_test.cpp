@@ -7,6 +7,7 @@
 
 #include "demo_run.h"
 #include "display/pc_display.h"
+#include "tables/pc_frame_pictures.h"
 
 namespace {
 

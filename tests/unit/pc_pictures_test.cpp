@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/pc_display.h"
+#include "tables/pc_frame_pictures.h"
 
 namespace {
 

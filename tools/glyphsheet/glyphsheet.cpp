@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "common/png_file.h"
-#include "display/pc_display.h"
-#include "driver/text_labels.h"
+#include "common/screen_geometry.h"
+#include "tables/key_caps.h"
 #include "tables/label_fonts.h"
+#include "tables/pc_frame_pictures.h"
 
 namespace {
 
@@ -183,20 +184,21 @@ bool write_pictures(const std::string& path, int scale) {
     constexpr int MARGIN = 16, FRAME_SCALE = 2;
     int logo_w = bitmap_width(logo_picture);
     int key_w = bitmap_width(key_picture), key_h = bitmap_height(key_picture);
-    int width = std::max(3 * MARGIN + (logo_w + key_w) * scale, 2 * MARGIN + 320 * FRAME_SCALE);
+    int width = std::max(3 * MARGIN + (logo_w + key_w) * scale, 2 * MARGIN + CGA_WIDTH * FRAME_SCALE);
     int frame_y = 2 * MARGIN + key_h * scale;
-    Canvas c(width, frame_y + 200 * FRAME_SCALE + MARGIN, FRAME_BLACK);
+    Canvas c(width, frame_y + CGA_HEIGHT * FRAME_SCALE + MARGIN, FRAME_BLACK);
     draw(c, logo_picture, MARGIN, MARGIN, scale, MAGENTA, nullptr);
     draw(c, key_picture, 2 * MARGIN + logo_w * scale, MARGIN, scale, MAGENTA, nullptr);
 
     const int s = FRAME_SCALE, ox = MARGIN, oy = frame_y;
-    outline(c, 0, 0, 319, 199, s, ox, oy, Rgb{40, 40, 40});  // the display's edge, for orientation
+    outline(c, 0, 0, CGA_WIDTH - 1, CGA_HEIGHT - 1, s, ox, oy, Rgb{40, 40, 40});  // the display's edge, for orientation
     outline(c, 0, 0, 319, 179, s, ox, oy, CYAN);
     outline(c, 2, 2, 317, 177, s, ox, oy, CYAN);
-    c.fill(ox + 38 * s, oy + 31 * s, 244 * s, 132 * s, CYAN);
-    outline(c, 35, 28, 284, 165, s, ox, oy, CYAN);
-    draw(c, logo_picture, ox + 12 * s, oy + 8 * s, s, MAGENTA, nullptr);
-    draw(c, key_picture, ox + 288 * s, oy + 137 * s, s, MAGENTA, nullptr);
+    // The panel two pixels round the picture, and its line two pixels clear.
+    c.fill(ox + (PC_AREA_X - 2) * s, oy + (PC_AREA_Y - 2) * s, (LCD_WIDTH + 4) * s, (LCD_HEIGHT + 4) * s, CYAN);
+    outline(c, PC_AREA_X - 5, PC_AREA_Y - 5, PC_AREA_X + LCD_WIDTH + 4, PC_AREA_Y + LCD_HEIGHT + 4, s, ox, oy, CYAN);
+    draw(c, logo_picture, ox + LOGO_PICTURE_X * s, oy + LOGO_PICTURE_Y * s, s, MAGENTA, nullptr);
+    draw(c, key_picture, ox + KEY_PICTURE_X * s, oy + KEY_PICTURE_Y * s, s, MAGENTA, nullptr);
     return write_png_rgb(path, c.width, c.height, c.rgb.data());
 }
 

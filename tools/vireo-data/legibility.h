@@ -63,17 +63,12 @@
 
 #include "data_items.h"
 #include "diagnostics.h"
+#include "tables/key_caps.h"
 
 struct CheckSources;
 
 enum class Legibility { off, notes, errors };
 
-// Key caps as src/driver/text_labels.cpp draws them: a piece of 8 columns at
-// each end, a body as wide as each glyph (at most 16 columns), 25 rows; a
-// frame two pixels thick, a shadow two pixels wide below and to the right,
-// beginning 2 rows down and 3 columns in, and the glyph's row 0 on the cap's
-// row 5.
-constexpr int KEY_CAP_END = 8, KEY_CAP_ROWS = 25, KEY_CAP_GLYPH_ROW = 5, KEY_CAP_BODY_MAX = 16;
 
 // Where the rules' findings go: notes, or errors (--strict).
 struct Findings {

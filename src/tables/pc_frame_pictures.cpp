@@ -3,7 +3,7 @@
 // turns every row into its Bitmap bytes and refuses a row of the wrong length.
 #include <cstddef>
 
-#include "display/pc_display.h"
+#include "tables/pc_frame_pictures.h"
 
 namespace {
 
