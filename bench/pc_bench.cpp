@@ -14,7 +14,7 @@
 #include "host/headless/headless.h"
 #include "host/terminal/terminal_draw.h"
 #include "host/window/window_host.h"
-#include "machine/machine_internal.h"
+#include "machine/machine_core.h"
 #include "seam/host.h"
 #include "seam/machine.h"
 
@@ -35,7 +35,8 @@ void start_pc() {
     MachineSettings s;
     s.machine = MachineSettings::Kind::pc;
     s.clock = MachineSettings::Clock::virtual_clock;
-    machine_start(s, make_headless_host());
+    static Machine machine(s, make_headless_host());
+    machine.start();
     pc_init_display();
 }
 
@@ -85,12 +86,13 @@ void BM_WindowPresent(benchmark::State& state) {
     // One window for every case, open to the end.
     static std::unique_ptr<Host> host =
         window_host_available() ? make_window_host() : std::unique_ptr<Host>();
-    static bool open = host && host->open_screen(machine_frame());
+    static bool open = host && host->open_screen(the_machine().screen.frame());
     if (!open) {
         state.SkipWithError("no window could be opened (run under xvfb-run)");
         return;
     }
-    HostFrame f = machine_frame();
+    HostFrame f = the_machine().screen.frame();
+    uint8_t* cga_pixels = the_machine().screen.cga_pixels;
     NoInput input;
     const int64_t change = state.range(0);
     for (auto _ : state) {
@@ -110,7 +112,8 @@ BENCHMARK(BM_WindowPresent)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecon
 // changed, all of it (range 1) or one cell (range 0).
 void BM_TerminalRedraw(benchmark::State& state) {
     start_pc();
-    HostFrame f = machine_frame();
+    HostFrame f = the_machine().screen.frame();
+    uint8_t* cga_pixels = the_machine().screen.cga_pixels;
     TermPicture shown, next;
     term_picture(f, host_look(f), shown);
     bool all = state.range(0) != 0;

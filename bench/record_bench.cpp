@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine_internal.h"
+#include "machine/machine_screen.h"
 #include "machine/record_gif.h"
 
 namespace {

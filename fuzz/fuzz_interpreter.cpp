@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@
 #include "driver/interpreter.h"
 #include "driver/menu.h"
 #include "host/headless/headless.h"
-#include "machine/machine_state.h"
+#include "machine/machine_core.h"
 #include "seam/host.h"
 #include "seam/machine.h"
 #include "services/hh_services.h"
@@ -57,6 +58,8 @@ constexpr uint16_t KEYS[] = {0x011B, 0x1C0D, 0x4800, 0x5000, 0x4B00, 0x4D00, 0x3
                              0x3E00, 0x2E03, 0x2E63, 0x1970, 0x1769, 0xA800, 0xBC00};
 constexpr size_t KEY_COUNT = sizeof KEYS / sizeof KEYS[0];
 
+std::unique_ptr<Machine> machine;  // a fresh one for every input
+
 jmp_buf ending;
 bool ending_armed = false;
 
@@ -64,7 +67,7 @@ bool ending_armed = false;
 InterruptHandler program_tick = nullptr;
 
 void bounded_tick() {
-    if (ending_armed && machine_ticks_delivered() > MAX_TICKS) {
+    if (ending_armed && machine->timer.ticks_done > MAX_TICKS) {
         ending_armed = false;
         std::longjmp(ending, 1);
     }
@@ -112,7 +115,9 @@ void start_machine(const MachineSettings& s) {
     if (!started)
         for (size_t i = 0; i < std::size(FUZZER_SIGNALS); ++i)
             sigaction(FUZZER_SIGNALS[i], nullptr, &kept[i]);
-    machine_start(s, make_headless_host());
+    machine.reset();
+    machine = std::make_unique<Machine>(s, make_headless_host());
+    machine->start();
     if (!started)
         for (size_t i = 0; i < std::size(FUZZER_SIGNALS); ++i)
             sigaction(FUZZER_SIGNALS[i], &kept[i], nullptr);
@@ -222,8 +227,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.machine = (flags & 1) ? MachineSettings::Kind::handheld : MachineSettings::Kind::pc;
     s.clock = MachineSettings::Clock::virtual_clock;
     start_machine(s);
-    machine.events = std::move(events);
-    machine_fire_events(0);  // as the start fires those of tick 0
+    machine->events.events = std::move(events);
+    machine->fire_events(0);  // as the start fires those of tick 0
     mach_setvect(0x1C, nullptr);
 
     // What start-up sets before the first script.
@@ -245,13 +250,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         script_end = script_buffer + script_size;
         int actions = 0;
         while (script_pos < script_end && actions++ < MAX_ACTIONS &&
-               machine_ticks_delivered() < MAX_TICKS) {
+               machine->timer.ticks_done < MAX_TICKS) {
             perform_action();
             // The interpreter never leaves the buffer of the script it runs.
             if (script_pos < script_buffer || script_pos > script_buffer + SCRIPT_BUFFER_SIZE)
                 std::abort();
         }
-        if ((flags & 0x20) && machine_ticks_delivered() < MAX_TICKS) {
+        if ((flags & 0x20) && machine->timer.ticks_done < MAX_TICKS) {
             int16_t next = menu(section);
             if (next < 0 || next >= SCRIPT_COUNT) std::abort();
         }

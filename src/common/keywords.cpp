@@ -1,6 +1,7 @@
 #include "common/keywords.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -91,4 +92,21 @@ bool key_word_for_name(const std::string& name, uint16_t& word) {
         return true;
     }
     return false;
+}
+
+std::string key_name_for_word(uint16_t key_word) {
+    // The first name that gives the word back: a key's own name before a
+    // character (no character is one of those words anyway), a blank never,
+    // since the events' lines are split at blanks.
+    for (const NamedKey& k : named_keys)
+        if (k.word == key_word) return k.name;
+    for (int n = 1; n <= 12; ++n)
+        if (key_word_for_function(n) == key_word) return "F" + std::to_string(n);
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (key_word_for_alt(c) == key_word) return std::string("Alt+") + c;
+    for (char c = '!'; c <= '~'; ++c)
+        if (key_word_for_char(c) == key_word) return std::string(1, c);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%04X", key_word);
+    return hex;
 }

@@ -16,3 +16,6 @@ uint16_t key_word_for_function(int n);
 // A key name of the input events: F1..F12, Esc, Enter, Up, Down, Left, Right,
 // Ctrl+C, Alt+X, App-Drive.., a single printable character, or 0xHHHH.
 bool key_word_for_name(const std::string& name, uint16_t& word);
+// The name of a key word that key_word_for_name takes back to the same word:
+// the key's own name where it has one, 0xHHHH where it has none.
+std::string key_name_for_word(uint16_t key_word);

@@ -1,25 +1,14 @@
 // The PC graphics library of the substitute machine: CGA mode 4 on the
 // machine's frame buffer. Every drawing call is clipped to the 320 by 200
-// screen, so no coordinate can reach outside cga_pixels.
+// screen, so no coordinate can reach outside the frame buffer.
 #include "seam/cga.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "machine/machine_internal.h"
-#include "machine/machine_state.h"
-
-uint8_t cga_pixels[CGA_WIDTH * CGA_HEIGHT];
+#include "machine/machine_core.h"
 
 namespace {
-
-struct CgaState {
-    int16_t origin_x = 0, origin_y = 0;
-    int16_t palette = 0;
-    int16_t color = 3;  // the mode set makes the highest colour current
-    bool graphics = false;
-};
-CgaState cga;
 
 int record_word(const uint8_t* rec, int i) { return rec[2 * i] | rec[2 * i + 1] << 8; }
 
@@ -29,7 +18,7 @@ void set_record_word(uint8_t* rec, int i, int v) {
 }
 
 // Fills the physical rectangle, clipped to the screen.
-void fill(int x1, int y1, int x2, int y2, uint8_t colour) {
+void fill(uint8_t* cga_pixels, int x1, int y1, int x2, int y2, uint8_t colour) {
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
     x2 = std::min(x2, CGA_WIDTH - 1);
@@ -41,65 +30,76 @@ void fill(int x1, int y1, int x2, int y2, uint8_t colour) {
 }  // namespace
 
 int16_t cga_setvideomode(int16_t mode) {
-    machine_sync();
+    Machine& m = the_machine();
+    m.sync();
+    MachineScreen& screen = m.screen;
     if (mode == CGA_MRES4COLOR) {
-        if (machine.settings.video_none) return 0;
-        std::memset(cga_pixels, 0, sizeof cga_pixels);
-        cga = CgaState{};
-        if (!machine.screen_open && !machine_open_screen()) return 0;
-        cga.graphics = true;
-        machine_screen_changed();
+        if (m.settings.video_none) return 0;
+        std::memset(screen.cga_pixels, 0, sizeof screen.cga_pixels);
+        screen.cga = CgaState{};
+        if (!screen.open && !m.open_screen()) return 0;
+        screen.cga.graphics = true;
+        m.screen_changed();
         return 25;  // text rows of the mode
     }
     if (mode == CGA_DEFAULTMODE) {
-        cga = CgaState{};
-        machine_close_screen();
+        screen.cga = CgaState{};
+        m.close_screen();
         return 25;
     }
     return 0;
 }
 
 void cga_setvieworigin(int16_t x, int16_t y) {
+    CgaState& cga = the_machine().screen.cga;
     cga.origin_x = x;
     cga.origin_y = y;
 }
 
 int16_t cga_selectpalette(int16_t palette) {
+    CgaState& cga = the_machine().screen.cga;
     int16_t old = cga.palette;
     cga.palette = palette;
     return old;
 }
 
 int16_t cga_setcolor(int16_t color) {
+    CgaState& cga = the_machine().screen.cga;
     int16_t old = cga.color;
     cga.color = static_cast<int16_t>(color & 3);
     return old;
 }
 
 int16_t cga_rectangle(int16_t control, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    machine_sync();
+    Machine& m = the_machine();
+    m.sync();
+    const CgaState& cga = m.screen.cga;
+    uint8_t* pixels = m.screen.cga_pixels;
     if (!cga.graphics) return 0;
     int ax = cga.origin_x + std::min(x1, x2), bx = cga.origin_x + std::max(x1, x2);
     int ay = cga.origin_y + std::min(y1, y2), by = cga.origin_y + std::max(y1, y2);
     uint8_t c = static_cast<uint8_t>(cga.color);
     if (control == CGA_GFILLINTERIOR) {
-        fill(ax, ay, bx, by, c);
+        fill(pixels, ax, ay, bx, by, c);
     } else if (control == CGA_GBORDER) {
-        fill(ax, ay, bx, ay, c);
-        fill(ax, by, bx, by, c);
-        fill(ax, ay, ax, by, c);
-        fill(bx, ay, bx, by, c);
+        fill(pixels, ax, ay, bx, ay, c);
+        fill(pixels, ax, by, bx, by, c);
+        fill(pixels, ax, ay, ax, by, c);
+        fill(pixels, bx, ay, bx, by, c);
     } else {
         return 0;
     }
-    machine_screen_changed();
+    m.screen_changed();
     return 1;
 }
 
 // Pixels outside the screen read as colour 0; bits beyond the width in a row's
 // last byte are 0. An empty rectangle gives a record of no rows.
 void cga_getimage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* image) {
-    machine_sync();
+    Machine& m = the_machine();
+    m.sync();
+    const CgaState& cga = m.screen.cga;
+    const uint8_t* cga_pixels = m.screen.cga_pixels;
     int w = std::max(x2 - x1 + 1, 0), h = std::max(y2 - y1 + 1, 0);
     if (w == 0) h = 0;
     set_record_word(image, 0, w * 2);
@@ -122,7 +122,10 @@ void cga_getimage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* image
 // Only the copy action is offered: the image's pixels replace the screen's,
 // colour 0 included. Pixels that fall outside the screen are left out.
 void cga_putimage(int16_t x, int16_t y, const uint8_t* image, int16_t action) {
-    machine_sync();
+    Machine& m = the_machine();
+    m.sync();
+    const CgaState& cga = m.screen.cga;
+    uint8_t* cga_pixels = m.screen.cga_pixels;
     if (!cga.graphics || action != CGA_GPSET) return;
     int w = record_word(image, 0) / 2, h = record_word(image, 1);
     int row_bytes = (record_word(image, 0) + 7) / 8;
@@ -136,5 +139,5 @@ void cga_putimage(int16_t x, int16_t y, const uint8_t* image, int16_t action) {
         for (int c = first_x; c < last_x; ++c)
             out[c] = static_cast<uint8_t>(row[c / 4] >> (6 - 2 * (c % 4)) & 3);
     }
-    machine_screen_changed();
+    m.screen_changed();
 }

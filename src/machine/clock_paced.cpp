@@ -17,7 +17,7 @@
 #include <ctime>
 
 #include "machine/clock.h"
-#include "machine/machine_state.h"
+#include "machine/timer_chip.h"
 
 namespace {
 
@@ -36,9 +36,9 @@ public:
 
     uint64_t now() const override { return now_; }
 
-    void wait_until(uint64_t deadline, bool forever) override {
+    void wait_until(uint64_t deadline, bool forever, ClockMachine& m) override {
         for (;;) {
-            uint64_t next_event = machine_next_event_time();
+            uint64_t next_event = m.next_event_time();
             uint64_t target = forever ? next_event : std::min(deadline, next_event);
             if (!forever && target <= now_) target = now_;
             // A tick at a time, so the tick vector runs on time and input that
@@ -50,23 +50,23 @@ public:
             if (wall < step) {
                 int64_t ns = static_cast<int64_t>(
                     static_cast<unsigned __int128>(step - wall) * 1000000000ull / PIT_HZ);
-                machine.host->wait(ns + 1000, machine);
-                machine_sync();  // a signal is held for the next tick too
+                m.sleep(ns + 1000);
+                m.sync();  // a signal is held for the next tick too
                 continue;
             }
             if (wall - step > LAG_LIMIT) origin_ += wall - step;
             now_ = std::max(now_, step);
-            machine_sync();
+            m.sync();
             if (step == target) return;
         }
     }
 
     // A loop that polls without waiting: time goes on to the next input event,
     // at the real pace.
-    void spin() override { wait_until(0, true); }
+    void spin(ClockMachine& m) override { wait_until(0, true, m); }
 
     // A person may still send the interrupt; the waits sleep meanwhile.
-    void waits_for_no_input() override {}
+    void waits_for_no_input(ClockMachine&) override {}
 
     void move_to(uint64_t periods) override { now_ = std::max(now_, periods); }
 

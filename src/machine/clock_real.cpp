@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "machine/clock.h"
-#include "machine/machine_state.h"
+#include "machine/timer_chip.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ public:
         return static_cast<uint64_t>(static_cast<unsigned __int128>(ns) * PIT_HZ / 1000000000ull);
     }
 
-    void wait_until(uint64_t deadline, bool forever) override {
-        uint64_t inputs_before = machine.inputs_arrived + machine.keys_arrived;
-        uint64_t next_event = machine_next_event_time();
+    void wait_until(uint64_t deadline, bool forever, ClockMachine& m) override {
+        uint64_t inputs_before = m.inputs_taken();
+        uint64_t next_event = m.next_event_time();
         for (;;) {
             uint64_t t = now();
             if (!forever && t >= deadline) break;
@@ -32,23 +32,23 @@ public:
             until = std::min(until, (t / TICK_PERIODS + 1) * TICK_PERIODS);
             int64_t ns = static_cast<int64_t>(
                 static_cast<unsigned __int128>(until > t ? until - t : 0) * 1000000000ull / PIT_HZ);
-            machine.host->wait(ns + 1000, machine);
-            machine_sync();
-            if (machine.inputs_arrived + machine.keys_arrived != inputs_before) break;
+            m.sleep(ns + 1000);
+            m.sync();
+            if (m.inputs_taken() != inputs_before) break;
             if (!forever && now() >= deadline) break;
             if (forever) {
-                if (!machine.keys.empty()) break;
-                next_event = machine_next_event_time();
+                if (m.key_waiting()) break;
+                next_event = m.next_event_time();
             }
         }
     }
 
     // A real machine spinning burns time on its own; a millisecond's sleep keeps
     // the processor free meanwhile.
-    void spin() override { machine.host->wait(1000000, machine); }
+    void spin(ClockMachine& m) override { m.sleep(1000000); }
 
     // Each of its waits sleeps; a person may still send the interrupt.
-    void waits_for_no_input() override {}
+    void waits_for_no_input(ClockMachine&) override {}
 
 private:
     uint64_t start_ns_ = monotonic_ns();

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "machine/clock.h"
-#include "machine/machine_state.h"
+#include "machine/timer_chip.h"
 
 namespace {
 
@@ -13,35 +13,35 @@ class VirtualClock : public MachineClock {
 public:
     uint64_t now() const override { return now_; }
 
-    void wait_until(uint64_t deadline, bool forever) override {
-        uint64_t next_event = machine_next_event_time();
+    void wait_until(uint64_t deadline, bool forever, ClockMachine& m) override {
+        uint64_t next_event = m.next_event_time();
         uint64_t target = forever ? next_event : std::min(deadline, next_event);
         if (target == UINT64_MAX) {
             // Only a person at a keyboard can end this wait now.
-            if (!machine.host->has_keyboard()) machine_no_end();
-            machine.host->wait(-1, machine);
+            if (!m.has_keyboard()) m.no_end();
+            m.sleep(-1);
         } else {
             move_to(target);
         }
-        machine_sync();
+        m.sync();
     }
 
     // A loop that polls without ever waiting: let time move on to the next input
     // event, as it would while a real machine spins.
-    void spin() override {
-        uint64_t next_event = machine_next_event_time();
+    void spin(ClockMachine& m) override {
+        uint64_t next_event = m.next_event_time();
         if (next_event != UINT64_MAX) {
             move_to(next_event);
-            machine_sync();
-        } else if (!machine.host->has_keyboard()) {
-            machine_no_end();
+            m.sync();
+        } else if (!m.has_keyboard()) {
+            m.no_end();
         } else {
-            machine.host->wait(1000000, machine);
+            m.sleep(1000000);
         }
     }
 
     // Time would go on tick by tick for ever, all of it computation.
-    void waits_for_no_input() override { machine_no_end(); }
+    void waits_for_no_input(ClockMachine& m) override { m.no_end(); }
 
     void move_to(uint64_t periods) override { now_ = std::max(now_, periods); }
 

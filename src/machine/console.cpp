@@ -5,8 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "machine/machine_state.h"
 #include "seam/machine.h"
+#include "machine/machine_core.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ void console_raw(const termios& saved) {
 }  // namespace
 
 int mach_console_getch() {
-    machine_sync();
+    Machine& m = the_machine();
+    m.sync();
     std::fflush(stdout);
     bool tty = isatty(STDIN_FILENO);
     termios saved{};
@@ -38,10 +39,10 @@ int mach_console_getch() {
         // A signal: the terminal as it was while the machine handles it (the
         // interrupt does not come back; a stop comes back when continued).
         if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        machine_sync();
+        m.sync();
         // While the input is recorded the interrupt is held for the next tick:
         // this read would not come back to it.
-        while (machine_input_held()) mach_wait_tick();
+        while (m.held.any()) mach_wait_tick();
         if (tty) {
             tcgetattr(STDIN_FILENO, &saved);
             console_raw(saved);

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "machine/machine_state.h"
+#include "machine/machine_lines.h"
 
 namespace {
 

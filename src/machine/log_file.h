@@ -23,6 +23,9 @@ class LogFile {
 public:
     // what: how the file is named in the machine's lines ("timing log").
     explicit LogFile(const char* what) : what_(what) {}
+    ~LogFile() { close(); }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
 
     // Creates or empties the file; false with err holding the machine's line
     // when it cannot be written.

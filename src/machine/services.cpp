@@ -3,28 +3,24 @@
 #include <cstdio>
 #include <cstring>
 
-#include "machine/machine_internal.h"
-#include "machine/machine_state.h"
 #include "seam/machine.h"
-
-uint8_t lcd_pixels[LCD_WIDTH * LCD_HEIGHT];
+#include "machine/machine_core.h"
 
 namespace {
 
-bool on_handheld_machine() { return machine.settings.machine == MachineSettings::Kind::handheld; }
-
-void log_call(const char* format, unsigned a, unsigned b = 0) {
-    if (!machine.recording_services) return;  // an ordinary run does not pay for the text
+void log_call(Machine& m, const char* format, unsigned a, unsigned b = 0) {
+    if (!m.services.on) return;  // an ordinary run does not pay for the text
     char text[48];
     std::snprintf(text, sizeof text, format, a, b);
-    machine_log_service(text);
+    m.services.add(text);
 }
 
-void system_services(Regs& r) {
-    log_call("int15 %04X", r.ax);
+void system_services(Machine& m, Regs& r) {
+    const bool on_handheld_machine = m.settings.machine == MachineSettings::Kind::handheld;
+    log_call(m, "int15 %04X", r.ax);
     switch (r.ax) {
         case 0x4DD4:  // identification
-            if (on_handheld_machine()) {
+            if (on_handheld_machine) {
                 r.bx = 0x514B;
                 r.cx = 0x0101;
             } else {
@@ -33,26 +29,26 @@ void system_services(Regs& r) {
             }
             break;
         case 0x4200:  // power-off request
-            if (on_handheld_machine()) machine_power_off();
+            if (on_handheld_machine) m.power_off();
             break;
         default: break;  // start-up 0x4503, shut-down 0x0000: nothing to do here
     }
 }
 
-void keyboard(Regs& r) {
+void keyboard(Machine& m, Regs& r) {
     uint8_t function = r.ax >> 8;
     switch (function) {
         case 0x00:
-        case 0x10: r.ax = machine_read_key(); break;
+        case 0x10: r.ax = m.read_key(); break;
         case 0x01:
         case 0x11: {
-            bool waiting = machine_key_available();
+            bool waiting = m.key_available();
             r.zf = !waiting;
-            if (waiting) r.ax = machine.keys.front();
+            if (waiting) r.ax = m.keyboard.keys.front();
             break;
         }
         case 0x02:
-        case 0x12: r.ax = static_cast<uint16_t>((r.ax & 0xFF00) | machine_shift_state()); break;
+        case 0x12: r.ax = static_cast<uint16_t>((r.ax & 0xFF00) | m.shift_state()); break;
         default: break;
     }
 }
@@ -63,7 +59,8 @@ int16_t record_word(const uint8_t* rec, int i) {
     return static_cast<int16_t>(rec[2 * i] | rec[2 * i + 1] << 8);
 }
 
-void put_image(int left, int top, const uint8_t* rec) {
+void put_image(Machine& m, int left, int top, const uint8_t* rec) {
+    uint8_t* lcd_pixels = m.screen.lcd_pixels;
     int w = record_word(rec, 2), h = record_word(rec, 3);
     if (w <= 0 || h <= 0) return;
     int row_bytes = (w + 7) / 8;
@@ -77,10 +74,11 @@ void put_image(int left, int top, const uint8_t* rec) {
             lcd_pixels[sy * LCD_WIDTH + sx] = (data[y * row_bytes + x / 8] >> (7 - x % 8)) & 1;
         }
     }
-    machine_screen_changed();
+    m.screen_changed();
 }
 
-void get_image(int left, int top, int right, int bottom, uint8_t* rec) {
+void get_image(const Machine& m, int left, int top, int right, int bottom, uint8_t* rec) {
+    const uint8_t* lcd_pixels = m.screen.lcd_pixels;
     int w = right - left + 1, h = bottom - top + 1;
     if (w <= 0 || h <= 0) return;
     int row_bytes = (w + 7) / 8;
@@ -96,29 +94,29 @@ void get_image(int left, int top, int right, int bottom, uint8_t* rec) {
     }
 }
 
-void graphics_service(Regs& r) {
+void graphics_service(Machine& m, Regs& r) {
     uint8_t function = r.ax >> 8;
     switch (function) {
         case 0x00: {
             uint8_t mode = r.ax & 0xFF;
-            log_call("int5F 00 %02X", mode);
+            log_call(m, "int5F 00 %02X", mode);
             if (mode == 0xA0) {
-                if (!machine.screen_open) {
-                    std::memset(lcd_pixels, 0, sizeof lcd_pixels);
-                    machine_open_screen();
+                if (!m.screen.open) {
+                    std::memset(m.screen.lcd_pixels, 0, sizeof m.screen.lcd_pixels);
+                    m.open_screen();
                 }
             } else if (mode == 0x87) {
-                machine_close_screen();
+                m.close_screen();
             }
             break;
         }
         case 0x0D:
-            get_image(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx),
+            get_image(m, static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx),
                       static_cast<int16_t>(r.si), static_cast<int16_t>(r.bp),
                       static_cast<uint8_t*>(r.es_di));
             break;
         case 0x0E:
-            put_image(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx),
+            put_image(m, static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx),
                       static_cast<const uint8_t*>(r.es_di));
             break;
         default: break;
@@ -128,12 +126,15 @@ void graphics_service(Regs& r) {
 }  // namespace
 
 void mach_int86(uint8_t interrupt, Regs& r) {
-    machine_sync();
+    Machine& m = the_machine();
+    m.sync();
     r.cf = false;
     switch (interrupt) {
-        case 0x15: system_services(r); break;
-        case 0x16: keyboard(r); break;
-        case 0x5F: graphics_service(r); break;
+        case 0x15: system_services(m, r); break;
+        case 0x16: keyboard(m, r); break;
+        case 0x5F: graphics_service(m, r); break;
         default: break;
     }
 }
+
+bool mach_write_shot(const std::string& path) { return the_machine().screen.write_shot(path); }

@@ -15,31 +15,39 @@
 // when the machine stops, so that logging never delays a tick or a wake-up.
 //
 // Use:
-//   std::string err;
-//   if (!timing_log_open(path, "real clock", err)) { print(err); exit(1); }
-//   if (timing_log_on()) timing_log_tick(n, due, at);  ...
-//   timing_log_close();  // writes what is left; the log is off again
+//   TimingLog log;  std::string err;
+//   if (!log.open(path, "real clock", err)) { print(err); exit(1); }
+//   if (log.on()) log.tick(n, due, at);  ...
+//   log.close();  // writes what is left; the log is off again
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Creates or empties the log file, its first line naming the clock; false with
-// err holding the machine's line when it cannot be written (a folder, a
-// device, a missing folder).
-bool timing_log_open(const std::string& path, const char* clock, std::string& err);
-void timing_log_close();
+#include "machine/log_file.h"
 
-// Whether records are taken: only while a log is open and writable.
-bool timing_log_on();
+class TimingLog {
+public:
+    // Creates or empties the log file, its first line naming the clock; false
+    // with err holding the machine's line when it cannot be written (a folder,
+    // a device, a missing folder).
+    bool open(const std::string& path, const char* clock, std::string& err);
+    void close() { file_.close(); }
 
-void timing_log_tick(uint64_t tick, uint64_t due, uint64_t delivered);
-// forever: a wait without a due time.
-void timing_log_wait(uint64_t due, bool forever, uint64_t end, bool by_input);
-void timing_log_key(uint16_t key_word, uint64_t at);
-void timing_log_present(uint64_t at);
+    // Whether records are taken: only while a log is open and writable.
+    bool on() const { return file_.on(); }
 
-// A wait is about to sleep: the records kept so far are written if there are
-// enough of them to be worth a write. A write that fails prints one line and
-// turns the log off; the run goes on.
-void timing_log_write_some();
+    void tick(uint64_t tick, uint64_t due, uint64_t delivered);
+    // forever: a wait without a due time.
+    void wait(uint64_t due, bool forever, uint64_t end, bool by_input);
+    void key(uint16_t key_word, uint64_t at);
+    void present(uint64_t at);
+
+    // A wait is about to sleep: the records kept so far are written if there
+    // are enough of them to be worth a write. A write that fails prints one
+    // line and turns the log off; the run goes on.
+    void write_some() { file_.write_some(); }
+
+private:
+    LogFile file_{"timing log"};
+};

@@ -2,16 +2,7 @@
 // the time a wait begins.
 #include "machine/trace.h"
 
-#include "machine/log_file.h"
-#include "seam/machine.h"
-
 namespace {
-
-LogFile trace_file("trace");
-TraceNote note_function = nullptr;
-std::string last_note;
-uint64_t last_hash = 0;
-bool any_line = false;
 
 // FNV-1a over the frame's pixels.
 uint64_t frame_hash(const HostFrame& f) {
@@ -23,29 +14,23 @@ uint64_t frame_hash(const HostFrame& f) {
 
 }  // namespace
 
-void machine_set_trace_note(TraceNote note) { note_function = note; }
-
-bool trace_open(const std::string& path, const char* machine, std::string& err) {
-    if (!trace_file.open(path, err)) return false;
-    any_line = false;
-    trace_file.put("# VIREO trace: periods hash note; timer periods of 1193182 Hz since the start, the ");
-    trace_file.put(machine), trace_file.put('\n');
+bool Trace::open(const std::string& path, const char* machine, std::string& err) {
+    if (!file_.open(path, err)) return false;
+    any_line_ = false;
+    file_.put("# VIREO trace: periods hash note; timer periods of 1193182 Hz since the start, the ");
+    file_.put(machine), file_.put('\n');
     return true;
 }
 
-void trace_close() { trace_file.close(); }
-
-bool trace_on() { return trace_file.on(); }
-
-void trace_wait(uint64_t now, const HostFrame& frame, bool presented) {
-    if (!trace_file.on()) return;
-    const std::string note = note_function ? note_function() : std::string();
-    const uint64_t hash = presented || !any_line ? frame_hash(frame) : last_hash;
-    if (any_line && hash == last_hash && note == last_note) return;
-    any_line = true;
-    last_hash = hash;
-    last_note = note;
-    trace_file.put(now), trace_file.put(' '), trace_file.put_hex(hash, 16);
-    trace_file.put(' '), trace_file.put(note), trace_file.put('\n');
-    trace_file.write_some();
+void Trace::wait(uint64_t now, const HostFrame& frame, bool presented) {
+    if (!file_.on()) return;
+    const std::string text = note ? note() : std::string();
+    const uint64_t hash = presented || !any_line_ ? frame_hash(frame) : last_hash_;
+    if (any_line_ && hash == last_hash_ && text == last_note_) return;
+    any_line_ = true;
+    last_hash_ = hash;
+    last_note_ = text;
+    file_.put(now), file_.put(' '), file_.put_hex(hash, 16);
+    file_.put(' '), file_.put(text), file_.put('\n');
+    file_.write_some();
 }

@@ -8,24 +8,38 @@
 // periods: the machine's time in timer periods (1193182 a second) since the
 // start; hash: 16 hex digits of the screen as it is then shown (the same
 // screen, the same digits); note: the program's own words, as the note
-// function it installed gives them (empty without one). A first line starting
+// function it was handed gives them (empty without one). A first line starting
 // with "#" says the format and the machine.
 //
 // Use:
-//   if (!trace_open(path, "pc", err)) { print(err); exit(1); }
-//   trace_wait(now, frame, presented);     // as each wait begins
-//   trace_close();
+//   Trace trace;  trace.note = program_note;
+//   if (!trace.open(path, "pc", err)) { print(err); exit(1); }
+//   trace.wait(now, frame, presented);     // as each wait begins
+//   trace.close();
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "seam/host.h"
+#include "machine/log_file.h"
+#include "seam/machine.h"
 
-bool trace_open(const std::string& path, const char* machine, std::string& err);
-void trace_close();
-bool trace_on();
+class Trace {
+public:
+    TraceNote note = nullptr;  // the program's words, asked for at each line
 
-// A wait begins at now with frame on the screen; presented: the screen was
-// drawn on since the wait before.
-void trace_wait(uint64_t now, const HostFrame& frame, bool presented);
+    bool open(const std::string& path, const char* machine, std::string& err);
+    void close() { file_.close(); }
+    bool on() const { return file_.on(); }
+
+    // A wait begins at now with frame on the screen; presented: the screen was
+    // drawn on since the wait before.
+    void wait(uint64_t now, const HostFrame& frame, bool presented);
+
+private:
+    LogFile file_{"trace"};
+    std::string last_note_;
+    uint64_t last_hash_ = 0;
+    bool any_line_ = false;
+};

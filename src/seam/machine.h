@@ -4,7 +4,8 @@
 // Use:
 //   MachineSettings s;  std::string err;
 //   if (!machine_read_settings(s, err, host_names)) { puts(err); exit(1); }
-//   machine_start(s, host);      // opens the input events, fires those of tick 0
+//   static Machine machine(s, host);   // platform/machine_core.h
+//   machine.start();             // opens the input events, fires those of tick 0
 //   ... the program runs, calling only the functions below ...
 //
 // Time: the timer chip counts 1193182 periods a second; a tick is 65536 periods.
@@ -19,7 +20,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,16 +54,9 @@ struct MachineSettings {
 bool machine_read_settings(MachineSettings& s, std::string& err,
                            const std::vector<std::string>& host_names);
 
-// Starts the machine on the host it is handed, which shows its screen and gives
-// its keys from now on: clock at zero, input events read (a malformed file ends
-// the process with its line and exit code 1), tick-0 events fired, signals caught.
-void machine_start(const MachineSettings& s, std::unique_ptr<Host> host);
-
-// Ends the machine's own business (host closed, terminal restored). Called from
-// the process exit; safe to call twice.
+// Ends the running machine's own business (host closed, terminal restored).
+// Called from the process exit; safe to call twice.
 void machine_stop();
-
-const MachineSettings& machine_settings();
 
 // ---- processor registers and the software interrupts --------------------
 
@@ -117,9 +110,9 @@ uint32_t mach_millis();
 void mach_get_date(int& month, int& day, int& year);
 
 // The program's own words for the trace (VIREO_TRACE): what it is doing, asked
-// for as each traced wait begins. Only a tool that follows a run reads them.
+// for as each traced wait begins; the program's start hands them to the
+// machine it makes. Only a tool that follows a run reads them.
 using TraceNote = std::string (*)();
-void machine_set_trace_note(TraceNote note);
 
 // Writes the visible screen to a PNG file; false on failure.
 bool mach_write_shot(const std::string& path);

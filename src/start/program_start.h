@@ -1,6 +1,6 @@
 // The program's start, the same in every build of it: the machine's settings
-// read, the host chosen among the offers of that build and handed to the
-// machine, then the demonstration. Each build's main says only which hosts it
+// read, the host chosen among the offers of that build, the machine made with
+// it and switched on, then the demonstration. Each build's main says only which hosts it
 // offers.
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include "data/loaders.h"
 #include "driver/demo.h"
+#include "machine/machine_core.h"
 #include "seam/machine.h"
 #include "start/choose_host.h"
 
@@ -32,7 +33,7 @@ inline std::string trace_note() {
         std::fflush(stdout);
         std::exit(1);
     }
-    machine_set_trace_note(trace_note);
-    machine_start(settings, choose_host(hosts, settings.host));
+    static Machine machine(settings, choose_host(hosts, settings.host), {.trace_note = trace_note});
+    machine.start();
     demo_main(argc, argv);
 }

@@ -21,6 +21,7 @@
 #include "host/headless/headless.h"
 #include "host/terminal/terminal_host.h"
 #include "host/window/window_host.h"
+#include "machine/machine_core.h"
 #include "seam/machine.h"
 #include "start/choose_host.h"
 
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
     log_file = std::fopen(argv[1], "w");
     if (!log_file) return 2;
     shot_path = std::string(argv[1]) + ".png";
-    machine_start(settings, choose_host(hosts, settings.host));
+    static Machine machine(settings, choose_host(hosts, settings.host));
+    machine.start();
     bool handheld = detect_handheld() != 0;
     uint8_t base = handheld ? 0x10 : 0x00;  // the handheld's enhanced functions
 

@@ -6,17 +6,16 @@
 #include <vector>
 
 #include "host/headless/headless.h"
-#include "machine/machine_internal.h"
 #include "seam/cga.h"
 #include "support/machine_fixture.h"
 
 namespace {
 
-uint8_t at(int x, int y) { return cga_pixels[y * CGA_WIDTH + x]; }
+uint8_t at(int x, int y) { return test_machine().screen.cga_pixels[y * CGA_WIDTH + x]; }
 
 int count_colour(uint8_t c) {
     int n = 0;
-    for (uint8_t p : cga_pixels) n += p == c;
+    for (uint8_t p : test_machine().screen.cga_pixels) n += p == c;
     return n;
 }
 
@@ -24,7 +23,7 @@ class Cga : public ::testing::Test {
 protected:
     void SetUp() override {
         start_test_machine(MachineSettings::Kind::pc);
-        std::memset(cga_pixels, 2, sizeof cga_pixels);
+        std::memset(test_machine().screen.cga_pixels, 2, sizeof test_machine().screen.cga_pixels);
         ASSERT_NE(cga_setvideomode(CGA_MRES4COLOR), 0);
     }
     void TearDown() override { cga_setvideomode(CGA_DEFAULTMODE); }
@@ -32,18 +31,18 @@ protected:
 
 TEST_F(Cga, ModeFourClearsToBlackAndOpensTheScreen) {
     EXPECT_EQ(count_colour(0), CGA_WIDTH * CGA_HEIGHT);
-    EXPECT_TRUE(machine.screen_open);
+    EXPECT_TRUE(test_machine().screen.open);
     cga_setvideomode(CGA_DEFAULTMODE);
-    EXPECT_FALSE(machine.screen_open);
+    EXPECT_FALSE(test_machine().screen.open);
 }
 
 TEST(CgaMode, RefusedWithoutACgaDisplay) {
     MachineSettings s;
     s.clock = MachineSettings::Clock::virtual_clock;
     s.video_none = true;
-    machine_start(s, make_headless_host());
+    start_machine_with(s, make_headless_host());
     EXPECT_EQ(cga_setvideomode(CGA_MRES4COLOR), 0);
-    EXPECT_FALSE(machine.screen_open);
+    EXPECT_FALSE(test_machine().screen.open);
 }
 
 TEST_F(Cga, RectanglesAreClippedToTheScreen) {
@@ -60,7 +59,7 @@ TEST_F(Cga, RectanglesAreClippedToTheScreen) {
     };
     for (const auto& c : cases) {
         for (int16_t kind : {CGA_GFILLINTERIOR, CGA_GBORDER}) {
-            std::memset(cga_pixels, 0, sizeof cga_pixels);
+            std::memset(test_machine().screen.cga_pixels, 0, sizeof test_machine().screen.cga_pixels);
             cga_setvieworigin(c.ox, c.oy);
             cga_setcolor(1);
             cga_rectangle(kind, c.x1, c.y1, c.x2, c.y2);
@@ -89,7 +88,7 @@ TEST_F(Cga, ImagesRoundTripAndClipAtEveryEdge) {
         int16_t x, y;
     } places[] = {{-3, 5}, {10, -2}, {317, 100}, {50, 198}, {-10, -10}, {320, 200}, {100, 100}};
     for (const auto& p : places) {
-        std::memset(cga_pixels, 3, sizeof cga_pixels);
+        std::memset(test_machine().screen.cga_pixels, 3, sizeof test_machine().screen.cga_pixels);
         cga_setvieworigin(0, 0);
         cga_putimage(p.x, p.y, image.data(), CGA_GPSET);
         int changed = 0;

@@ -7,7 +7,6 @@
 #include "display/display.h"
 #include "display/hh_display.h"
 #include "input/timer.h"
-#include "machine/machine_internal.h"
 #include "support/exit_capture.h"
 #include "support/machine_fixture.h"
 
@@ -54,14 +53,14 @@ TEST(BoundsRule, TheScreenIsRestoredBeforeTheLinesAndNothingIsDrawn) {
     ExitResult r = run_to_exit([] {
         start_test_machine();
         hh_init_display();
-        machine_record_services();
+        test_machine().services.start();
         auto b = make_bitmap(240, 128, 0xFF);
         std::atexit([] {
             // Runs after the lines: the text mode must already be back.
             bool text_mode = false;
-            for (const std::string& c : machine_service_log()) text_mode |= c == "int5F 00 87";
+            for (const std::string& c : test_machine().services.calls) text_mode |= c == "int5F 00 87";
             int dark = 0;
-            for (uint8_t p : lcd_pixels) dark += p;
+            for (uint8_t p : test_machine().screen.lcd_pixels) dark += p;
             std::printf("|text=%d dark=%d", text_mode, dark);
         });
         put_bitmap(1, 0, b.data());
@@ -72,28 +71,28 @@ TEST(BoundsRule, TheScreenIsRestoredBeforeTheLinesAndNothingIsDrawn) {
 
 TEST(HandheldDisplay, StartAndShutDownCallTheServicesInOrder) {
     start_test_machine();
-    machine_record_services();
+    test_machine().services.start();
     hh_init_display();
-    std::vector<std::string> start(machine_service_log());
+    std::vector<std::string> start(test_machine().services.calls);
     EXPECT_EQ(start, (std::vector<std::string>{"int5F 00 A0", "int5F 00 A0", "int5F 00 A0",
                                                "setvect 1C hook", "int15 4503"}));
-    machine_record_services();
+    test_machine().services.start();
     hh_shutdown_display();
-    EXPECT_EQ(machine_service_log(),
+    EXPECT_EQ(test_machine().services.calls,
               (std::vector<std::string>{"int5F 00 87", "setvect 1C bios", "int15 0000"}));
 }
 
 TEST(ServiceLog, KeepsTheLatestCallsWithinItsLimit) {
     start_test_machine();
     hh_init_display();
-    machine_record_services();
+    test_machine().services.start();
     // Every put asks the machine which it is: an unattended run makes such
     // calls without end.
     auto b = make_bitmap(8, 1, 0xFF);
-    for (size_t i = 0; i < 3 * SERVICE_LOG_LIMIT; ++i) put_bitmap(0, 0, b.data());
+    for (size_t i = 0; i < 3 * ServiceLog::LIMIT; ++i) put_bitmap(0, 0, b.data());
     hh_shutdown_display();
-    const std::vector<std::string>& log = machine_service_log();
-    EXPECT_LE(log.size(), SERVICE_LOG_LIMIT);
+    const std::vector<std::string>& log = test_machine().services.calls;
+    EXPECT_LE(log.size(), ServiceLog::LIMIT);
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
               (std::vector<std::string>{"int15 4DD4", "int5F 00 87", "setvect 1C bios", "int15 0000"}));

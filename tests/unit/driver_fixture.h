@@ -17,7 +17,6 @@
 #include "driver/interpreter.h"
 #include "host/headless/headless.h"
 #include "input/timer.h"
-#include "machine/machine_state.h"
 #include "services/hh_services.h"
 #include "support/machine_fixture.h"
 #include "support/run_program.h"
@@ -58,7 +57,7 @@ protected:
         s.clock = MachineSettings::Clock::virtual_clock;
         s.input_path = dir + "/events.txt";
         s.status_port = status_port;
-        machine_start(s, make_headless_host());
+        start_machine_with(s, make_headless_host());
         on_handheld = detect_handheld();
         init_display();
         reset_bitmap_pool();
@@ -76,7 +75,7 @@ protected:
     }
     size_t offset() const { return static_cast<size_t>(script_pos - script_buffer); }
 
-    void press(uint16_t key_word) { machine.host_key(key_word); }
+    void press(uint16_t key_word) { test_machine().host_key(key_word); }
 
     // True when the screen row is dark all across.
     bool row_dark(int row) {

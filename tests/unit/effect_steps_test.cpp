@@ -18,8 +18,6 @@
 #include "driver/effects.h"
 #include "driver/interpreter.h"
 #include "input/timer.h"
-#include "machine/machine_internal.h"
-#include "machine/machine_state.h"
 #include "services/hh_services.h"
 #include "support/exit_capture.h"
 #include "support/machine_fixture.h"
@@ -64,7 +62,7 @@ public:
     }
 };
 
-Pixels current_screen() { return RecordingHost::screen_of(machine_frame()); }
+Pixels current_screen() { return RecordingHost::screen_of(test_machine().screen.frame()); }
 
 // A Bitmap in the pool, its pixels random.
 Bitmap* random_bitmap(int16_t w, int16_t h, uint32_t seed) {
@@ -221,7 +219,7 @@ TEST_F(EffectSteps, FadesOnTheHandheldTakeNoTime) {
 TEST_F(EffectSteps, AWaitingKeySkipsTheStepsOfBothFades) {
     for (bool fade_in : {false, true}) {
         start(MachineSettings::Kind::pc);
-        machine.host_key(0x2D78);  // x
+        test_machine().host_key(0x2D78);  // x
         Bitmap* picture = bitmap_slots[0] = random_bitmap(240, 128, 3);
         if (fade_in) run(act_fade_in, {0, 0, 0});
         else run(act_fade_out, {});
@@ -232,7 +230,7 @@ TEST_F(EffectSteps, AWaitingKeySkipsTheStepsOfBothFades) {
             for (int y = 0; y < 128; ++y)
                 for (int x = 0; x < 240; ++x) want[y * 240 + x] = dark(picture, x, y);
         EXPECT_EQ(current_screen(), want) << fade_in;
-        EXPECT_TRUE(machine_key_available()) << "the key is left for the interpreter";
+        EXPECT_TRUE(test_machine().key_available()) << "the key is left for the interpreter";
         TearDown();
     }
 }

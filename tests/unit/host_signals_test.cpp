@@ -46,7 +46,7 @@ TEST(HostSignalsDeathTest, EveryEndingSignalEndsAsTheInterruptDoes) {
                 start_test_machine(MachineSettings::Kind::pc, "", std::make_unique<TellingHost>());
                 mach_install_break_handler(on_break);
                 std::raise(sig);
-                machine_sync();
+                test_machine().sync();
                 say("not ended\n");
                 std::_Exit(0);
             },
@@ -60,7 +60,7 @@ TEST(HostSignalsDeathTest, AStopGivesTheTerminalBackFirst) {
         {
             start_test_machine(MachineSettings::Kind::pc, "", std::make_unique<TellingHost>());
             std::raise(SIGTSTP);
-            machine_sync();
+            test_machine().sync();
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(5), "^suspend\n");
@@ -70,12 +70,12 @@ TEST(HostSignals, GoingOnHasTheHostTakeTheTerminalAgain) {
     auto host = std::make_unique<TellingHost>();
     TellingHost* h = host.get();
     start_test_machine(MachineSettings::Kind::pc, "", std::move(host));
-    machine_sync();
+    test_machine().sync();
     EXPECT_EQ(h->resumed, 0);
     std::raise(SIGCONT);
-    machine_sync();
+    test_machine().sync();
     EXPECT_EQ(h->resumed, 1);
-    machine_sync();
+    test_machine().sync();
     EXPECT_EQ(h->resumed, 1);  // once for each time it goes on
     start_test_machine();
 }

@@ -13,8 +13,6 @@
 #include "host/headless/headless.h"
 #include "machine/clock.h"
 #include "machine/input_events.h"
-#include "machine/machine_internal.h"
-#include "machine/machine_state.h"
 #include "seam/host.h"
 #include "seam/machine.h"
 #include "start/choose_host.h"
@@ -80,9 +78,9 @@ TEST(HostChoice, TheScreenlessHostRefusesTheScreen) {
     } cases[] = {{make_headless_host, true}, {make_screenless_host, false}};
     for (const auto& c : cases) {
         start_test_machine(MachineSettings::Kind::handheld, "", c.make());
-        EXPECT_EQ(machine_open_screen(), c.opens);
-        EXPECT_EQ(machine.screen_open, c.opens);
-        machine_close_screen();
+        EXPECT_EQ(test_machine().open_screen(), c.opens);
+        EXPECT_EQ(test_machine().screen.open, c.opens);
+        test_machine().close_screen();
     }
 }
 
@@ -176,8 +174,8 @@ TEST(Clocks, TheMachinesWaitsGoThroughItsClock) {
 
     MachineSettings s;
     s.clock = MachineSettings::Clock::real;
-    machine_start(s, make_headless_host());
-    machine_set_virtual_time(1000 * PIT_HZ);  // no effect on the real clock
+    start_machine_with(s, make_headless_host());
+    move_machine_clock(1000 * PIT_HZ);  // no effect on the real clock
     EXPECT_LT(machine_now(), 1000 * PIT_HZ);
 }
 
@@ -201,10 +199,10 @@ TEST(Clocks, CtrlHeldIsWaitedOnWhileInputCanStillCome) {
         s.clock = c.clock;
         s.input_path = dir + "/events.txt";
         std::unique_ptr<Host> host = c.keyboard ? std::make_unique<TaggedHost>("k") : make_headless_host();
-        machine_start(s, std::move(host));
+        start_machine_with(s, std::move(host));
         bool held = true;
         for (int i = 0; i < 1000 && held; ++i) {
-            held = (machine_shift_state() & 0x04) != 0;
+            held = (test_machine().shift_state() & 0x04) != 0;
             if (held && c.clock == MachineSettings::Clock::virtual_clock) mach_wait_tick();
         }
         EXPECT_EQ(held, c.held_at_end) << c.events;
@@ -230,8 +228,7 @@ TEST(MachineLines, UnprintableBytesAreEscaped) {
 // ---- the date ---------------------------------------------------------------
 
 TEST(MachineDate, TheHostsDateUnlessATestFixesIt) {
-    start_test_machine();
-    machine_set_date(2, 29, 2028);
+    start_test_machine(MachineSettings::Kind::handheld, "", make_headless_host(), {2, 29, 2028});
     int m = 0, d = 0, y = 0;
     mach_get_date(m, d, y);
     EXPECT_EQ((std::vector<int>{m, d, y}), (std::vector<int>{2, 29, 2028}));
@@ -257,17 +254,17 @@ void call_some_services() {
 TEST(ServiceLog, RecordedOnlyOnceATestAsksForIt) {
     start_test_machine();
     call_some_services();
-    EXPECT_TRUE(machine_service_log().empty()) << "recorded without being asked";
+    EXPECT_TRUE(test_machine().services.calls.empty()) << "recorded without being asked";
 
-    machine_record_services();
+    test_machine().services.start();
     call_some_services();
-    EXPECT_EQ(machine_service_log(), (std::vector<std::string>{"int15 4503", "setvect 1C bios"}));
-    machine_record_services();  // asked again: from empty
-    EXPECT_TRUE(machine_service_log().empty());
+    EXPECT_EQ(test_machine().services.calls, (std::vector<std::string>{"int15 4503", "setvect 1C bios"}));
+    test_machine().services.start();  // asked again: from empty
+    EXPECT_TRUE(test_machine().services.calls.empty());
 
     start_test_machine();  // a fresh machine records nothing again
     call_some_services();
-    EXPECT_TRUE(machine_service_log().empty());
+    EXPECT_TRUE(test_machine().services.calls.empty());
 }
 
 }  // namespace

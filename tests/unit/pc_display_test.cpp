@@ -12,7 +12,6 @@
 #include "display/pc_display.h"
 #include "host/headless/headless.h"
 #include "input/timer.h"
-#include "machine/machine_internal.h"
 #include "support/exit_capture.h"
 #include "support/machine_fixture.h"
 
@@ -35,7 +34,7 @@ bool bitmap_dark(const uint8_t* b, int x, int y) {
 }
 
 // The colour of a screen pixel, in the handheld's coordinates.
-uint8_t screen_colour(int x, int y) { return cga_pixels[(ORIGIN_Y + y) * CGA_WIDTH + ORIGIN_X + x]; }
+uint8_t screen_colour(int x, int y) { return test_machine().screen.cga_pixels[(ORIGIN_Y + y) * CGA_WIDTH + ORIGIN_X + x]; }
 
 class PcDisplay : public ::testing::Test {
 protected:
@@ -145,7 +144,7 @@ TEST_F(PcDisplay, PanelMarginReadsLightAndBlackReadsDark) {
 }
 
 TEST_F(PcDisplay, EmptyBitmapsDrawNothing) {
-    std::vector<uint8_t> before(cga_pixels, cga_pixels + sizeof cga_pixels);
+    std::vector<uint8_t> before(test_machine().screen.cga_pixels, test_machine().screen.cga_pixels + sizeof test_machine().screen.cga_pixels);
     const struct {
         int16_t w, h;
     } cases[] = {{0, 5}, {5, 0}, {0, 0}, {-8, 4}, {4, -8}};
@@ -153,7 +152,7 @@ TEST_F(PcDisplay, EmptyBitmapsDrawNothing) {
         std::vector<uint8_t> b(8 + 64, 0xFF);
         set_bitmap_header(b.data(), c.w, c.h);
         pc_put_bitmap(0, 0, b.data());
-        EXPECT_EQ(0, std::memcmp(before.data(), cga_pixels, sizeof cga_pixels)) << c.w << "x" << c.h;
+        EXPECT_EQ(0, std::memcmp(before.data(), test_machine().screen.cga_pixels, sizeof test_machine().screen.cga_pixels)) << c.w << "x" << c.h;
     }
 }
 
@@ -163,11 +162,11 @@ TEST(PcDisplayStart, RefusedModeEndsWithTheFourLinesAndNoHook) {
         s.machine = MachineSettings::Kind::pc;
         s.clock = MachineSettings::Clock::virtual_clock;
         s.video_none = true;
-        machine_start(s, make_headless_host());
-        machine_record_services();
+        start_machine_with(s, make_headless_host());
+        test_machine().services.start();
         std::atexit([] {
             bool hooked = false;
-            for (const std::string& c : machine_service_log()) hooked |= c == "setvect 1C hook";
+            for (const std::string& c : test_machine().services.calls) hooked |= c == "setvect 1C hook";
             std::printf("|hook=%d installed=%d", hooked, timer_hook_installed());
         });
         pc_init_display();
@@ -178,16 +177,16 @@ TEST(PcDisplayStart, RefusedModeEndsWithTheFourLinesAndNoHook) {
 
 TEST(PcDisplayStart, ShutDownRemovesTheHookOnlyWhenInstalled) {
     start_test_machine(MachineSettings::Kind::pc);
-    machine_record_services();
+    test_machine().services.start();
     pc_shutdown_display();  // before any start: the vector stays as it is
-    EXPECT_TRUE(machine_service_log().empty());
+    EXPECT_TRUE(test_machine().services.calls.empty());
     pc_init_display();
     EXPECT_TRUE(timer_hook_installed());
-    machine_record_services();
+    test_machine().services.start();
     pc_shutdown_display();
-    EXPECT_EQ(machine_service_log(), std::vector<std::string>{"setvect 1C bios"});
+    EXPECT_EQ(test_machine().services.calls, std::vector<std::string>{"setvect 1C bios"});
     EXPECT_FALSE(timer_hook_installed());
-    EXPECT_FALSE(machine.screen_open);
+    EXPECT_FALSE(test_machine().screen.open);
     std::free(image_buffer);
     image_buffer = nullptr;
 }

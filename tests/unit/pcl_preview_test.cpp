@@ -146,8 +146,8 @@ protected:
         old_cwd_ = std::filesystem::current_path();
         dir_ = make_temp_dir("pcl_preview");
         std::filesystem::current_path(dir_);
-        start_test_machine(MachineSettings::Kind::pc);  // its clock stays at 0
-        machine_set_date(11, 5, 2024);
+        // its clock stays at 0
+        start_test_machine(MachineSettings::Kind::pc, "", make_headless_host(), {11, 5, 2024});
     }
     void TearDown() override {
         std::filesystem::current_path(old_cwd_);

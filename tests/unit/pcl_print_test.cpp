@@ -73,8 +73,7 @@ protected:
         std::filesystem::current_path(dir_);
         // The time and the date come from the machine: a virtual clock at 0 and
         // a fixed date.
-        start_test_machine(MachineSettings::Kind::pc);
-        machine_set_date(3, 7, 2025);
+        start_test_machine(MachineSettings::Kind::pc, "", make_headless_host(), {3, 7, 2025});
     }
     void TearDown() override {
         std::filesystem::current_path(old_cwd_);
@@ -229,7 +228,7 @@ TEST_F(PclPrint, TimeFieldCountsWholeSecondsSinceStart) {
 // The captions take the machine's clock: a virtual-clock run
 // writes the same times on every run.
 TEST_F(PclPrint, CaptionTimeComesFromTheMachinesClock) {
-    machine_set_virtual_time(607ull * 1193182 + 1000);
+    move_machine_clock(607ull * 1193182 + 1000);
     pcl_print(PCL_OPEN, nullptr);
     append(6);
     const std::vector<std::string> c = captions(file());
@@ -243,7 +242,7 @@ TEST_F(PclPrint, DateFooterIsMonthDayAndTwoDigitYear) {
         const char* text;
     } cases[] = {{3, 7, 2025, "03/07/25"}, {12, 31, 1999, "12/31/99"}, {1, 1, 2000, "01/01/00"}};
     for (const auto& c : cases) {
-        machine_set_date(c.month, c.day, c.year);
+        start_test_machine(MachineSettings::Kind::pc, "", make_headless_host(), {c.month, c.day, c.year});
         pcl_print(PCL_OPEN, nullptr);
         append(8);
         EXPECT_EQ(file().substr(0, 13 + 8), ESC + "*p1800x2985Y" + c.text);

@@ -12,7 +12,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "machine/machine_internal.h"
+#include "machine/machine_screen.h"
 #include "machine/record_gif.h"
 #include "support/gif_movie.h"
 #include "support/run_program.h"

@@ -15,7 +15,6 @@
 #include "common/keywords.h"
 #include "host/headless/headless.h"
 #include "machine/input_events.h"
-#include "machine/machine_state.h"
 #include "machine/record_input.h"
 #include "seam/machine.h"
 #include "support/exit_capture.h"
@@ -39,7 +38,7 @@ TEST(RecordedKeyNames, EveryKeyWordReadsBackAsItself) {
     ASSERT_EQ(events.size(), 0x10000u);
     for (uint32_t w = 0; w <= 0xFFFF; ++w) {
         ASSERT_EQ(events[w].kind, InputEvent::Kind::key) << w;
-        ASSERT_EQ(events[w].key_word, w) << input_key_name(static_cast<uint16_t>(w));
+        ASSERT_EQ(events[w].key_word, w) << key_name_for_word(static_cast<uint16_t>(w));
     }
     // The names a person would write, where the key has one.
     const struct {
@@ -51,7 +50,7 @@ TEST(RecordedKeyNames, EveryKeyWordReadsBackAsItself) {
         {0xA400, "App-Extra"}, {0x1E61, "a"},          {0x1E41, "A"},      {0x0423, "#"},
         {0x3920, "0x3920"},   {0x0F09, "0x0F09"},      {0x0000, "0x0000"}, {0x1E62, "0x1E62"},
     };
-    for (const auto& c : cases) EXPECT_EQ(input_key_name(c.word), c.name) << std::hex << c.word;
+    for (const auto& c : cases) EXPECT_EQ(key_name_for_word(c.word), c.name) << std::hex << c.word;
     // Input only: a shot is not recorded.
     InputEvent shot;
     shot.kind = InputEvent::Kind::shot;
@@ -95,7 +94,7 @@ class RecordInput : public ::testing::Test {
 protected:
     void SetUp() override { dir = make_temp_dir("vireo-record-input"); }
     void TearDown() override {
-        record_input_close();
+        if (test_machine_slot()) test_machine().input_recording.close();
         remove_tree(dir);
     }
     void start(std::vector<Given> inputs, bool recording = true,
@@ -104,7 +103,7 @@ protected:
         s.machine = MachineSettings::Kind::pc;
         s.clock = clock;
         if (recording) s.record_input = path();
-        machine_start(s, std::make_unique<ScriptedHost>(std::move(inputs)));
+        start_machine_with(s, std::make_unique<ScriptedHost>(std::move(inputs)));
     }
     std::string path() const { return dir + "/input.txt"; }
     // The recording's lines after its header.
@@ -124,8 +123,8 @@ struct Seen {
 };
 Seen seen_now;
 bool input_seen(InputEvent::Kind kind) {
-    if (kind == InputEvent::Kind::key) return !machine.keys.empty();
-    return (machine.shift_state & SHIFT_CTRL) != 0;
+    if (kind == InputEvent::Kind::key) return !test_machine().keyboard.keys.empty();
+    return (test_machine().keyboard.shift_state & SHIFT_CTRL) != 0;
 }
 InputEvent::Kind watched;
 void watching_hook() { seen_now.at_hook = input_seen(watched); }
@@ -153,7 +152,7 @@ TEST_F(RecordInput, HostInputComesWithTheNextTickAndIsWrittenWithIt) {
         watched = c.kind;
         mach_setvect(0x1C, watching_hook);
         mach_wait_periods(TICK / 2);
-        machine_sync();
+        test_machine().sync();
         Seen s;
         s.at_half = input_seen(c.kind);
         mach_wait_tick();
@@ -173,10 +172,10 @@ TEST_F(RecordInput, AKeyAwaitedWithoutEndMovesTheVirtualClockToTheNextTick) {
     // come: the wait ends at tick 3, where the replay will hand it over.
     start({{2 * TICK + 100, InputEvent::Kind::key, 0x011B},
            {2 * TICK + 100, InputEvent::Kind::key, 0x1C0D}});
-    machine_set_virtual_time(2 * TICK + 100);
-    EXPECT_EQ(machine_read_key(), 0x011B);
+    move_machine_clock(2 * TICK + 100);
+    EXPECT_EQ(test_machine().read_key(), 0x011B);
     EXPECT_EQ(machine_now(), 3 * TICK);
-    EXPECT_EQ(machine_read_key(), 0x1C0D);
+    EXPECT_EQ(test_machine().read_key(), 0x1C0D);
     EXPECT_EQ(recorded(), "3 key Esc\n3 key Enter\n");
 }
 
@@ -200,9 +199,9 @@ TEST_F(RecordInput, TheInterruptComesWithTheNextTickAndEndsACompleteFile) {
             if (!c.by_signal) inputs.push_back({4 * TICK + TICK / 2, InputEvent::Kind::interrupt});
             start(inputs);
             mach_install_break_handler(break_handler);
-            machine_set_virtual_time(4 * TICK + TICK / 2);
+            move_machine_clock(4 * TICK + TICK / 2);
             if (c.by_signal) std::raise(SIGTERM);
-            machine_sync();
+            test_machine().sync();
             std::printf("still running at %llu\n",
                         static_cast<unsigned long long>(machine_ticks_delivered()));
             mach_wait_tick();
@@ -220,7 +219,7 @@ TEST_F(RecordInput, InputEventsAreWrittenAsTheProgramGetsThem) {
     s.clock = MachineSettings::Clock::virtual_clock;
     s.input_path = dir + "/events.txt";
     s.record_input = path();
-    machine_start(s, make_headless_host());
+    start_machine_with(s, make_headless_host());
     for (int i = 0; i < 8; ++i) mach_wait_tick();
     EXPECT_EQ(recorded(), "0 key F1\n0 ctrl down\n2 key Alt+X\n7 ctrl up\n");
     EXPECT_EQ(read_file(path()).substr(0, read_file(path()).find('\n')),
@@ -254,7 +253,7 @@ TEST_F(RecordInput, ThePacedClockEndsWaitsWhereTheVirtualClockDoes) {
             for (int k = 0; k < 200000; ++k) sum = sum + static_cast<uint64_t>(k);
             note();
         }
-        while (!machine_key_available()) mach_wait_tick();
+        while (!test_machine().key_available()) mach_wait_tick();
         note();
         mach_wait_tick();
         note();

@@ -39,7 +39,7 @@ TEST_F(TimerTest, DelayTicksWaitsTheScaledCount) {
 }
 
 TEST_F(TimerTest, DelayTicksEndsAtTheNthTickFromMidTick) {
-    machine_set_virtual_time(machine_now() + TICK / 2);  // half-way into a tick
+    move_machine_clock(machine_now() + TICK / 2);  // half-way into a tick
     uint64_t start = machine_now();
     delay_ticks(3, 0);
     // Between n - 1 and n ticks: it ends on the third tick boundary.
@@ -47,7 +47,7 @@ TEST_F(TimerTest, DelayTicksEndsAtTheNthTickFromMidTick) {
 }
 
 TEST_F(TimerTest, BothWaitsEndAtOnceWhileAKeyWaitsAndLeaveIt) {
-    machine.host_key(0x3B00);
+    test_machine().host_key(0x3B00);
     uint64_t start = machine_now();
     delay_ticks(100, 0);
     timer_mark();
@@ -61,7 +61,7 @@ TEST_F(TimerTest, BothWaitsEndAtOnceWhileAKeyWaitsAndLeaveIt) {
 
 TEST_F(TimerTest, FineTimeIsTheTickClockAndTheFraction) {
     uint64_t base = (machine_now() / TICK + 3) * TICK;
-    machine_set_virtual_time(base + 0x40 * 256 + 17);
+    move_machine_clock(base + 0x40 * 256 + 17);
     uint16_t t = fine_time();
     EXPECT_EQ(t & 0xFF, 0x40);
     EXPECT_EQ(t >> 8, tick_clock & 0xFF);
@@ -70,7 +70,7 @@ TEST_F(TimerTest, FineTimeIsTheTickClockAndTheFraction) {
 TEST_F(TimerTest, ElapsedWrapsAroundTheFineTime) {
     // Reach a moment whose fine time is 0x0010: tick clock low byte 0, fraction 16.
     while ((tick_clock & 0xFF) != 0 || machine_now() % TICK != 0) mach_wait_tick();
-    machine_set_virtual_time(machine_now() + 0x10 * 256);
+    move_machine_clock(machine_now() + 0x10 * 256);
     ASSERT_EQ(fine_time(), 0x0010);
     mark_time = 0xFFF0;
     EXPECT_EQ(timer_elapsed(), 0x0020);
@@ -79,7 +79,7 @@ TEST_F(TimerTest, ElapsedWrapsAroundTheFineTime) {
 TEST_F(TimerTest, DelaySinceMarkMeasuresFromTheMark) {
     timer_mark();
     uint64_t marked = machine_now();
-    machine_set_virtual_time(marked + 5 * 256);  // drawing took 5 units
+    move_machine_clock(marked + 5 * 256);  // drawing took 5 units
     delay_since_mark(20, 0);
     EXPECT_EQ(machine_now() - marked, 20u * 256);
     // Already past: returns at once.
@@ -97,9 +97,9 @@ TEST_F(TimerTest, CtrlHeldWaitsForTheNextTickUnlessAKeyWaits) {
     uint64_t before = machine_ticks_delivered();
     EXPECT_EQ(ctrl_held(), 0);
     EXPECT_EQ(machine_ticks_delivered() - before, 1u);
-    machine.host_ctrl(true);
+    test_machine().host_ctrl(true);
     EXPECT_EQ(ctrl_held(), 4);
-    machine.host_key(0x011B);
+    test_machine().host_key(0x011B);
     before = machine_ticks_delivered();
     EXPECT_EQ(ctrl_held(), 4);
     EXPECT_EQ(machine_ticks_delivered(), before);
@@ -108,11 +108,11 @@ TEST_F(TimerTest, CtrlHeldWaitsForTheNextTickUnlessAKeyWaits) {
 TEST(TimerHook, ShutdownBeforeStartLeavesTheVectorAlone) {
     start_test_machine();
     InterruptHandler before = mach_getvect(0x1C);
-    machine_record_services();
+    test_machine().services.start();
     ASSERT_FALSE(timer_hook_installed());
     shutdown_display();
     EXPECT_EQ(mach_getvect(0x1C), before);
-    for (const std::string& call : machine_service_log()) EXPECT_EQ(call.find("setvect"), std::string::npos);
+    for (const std::string& call : test_machine().services.calls) EXPECT_EQ(call.find("setvect"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+// The machine's own lines (its complaints): one line each on standard output,
+// as every VIREO: line goes, with its unprintable bytes escaped.
+#pragma once
+
+#include <string>
+
+void machine_line(const std::string& text);

@@ -1,0 +1,83 @@
+#include "machine/machine_screen.h"
+
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+#include "machine/machine_lines.h"
+#include "common/png_file.h"
+
+const uint8_t cga_palette3[4][3] = {{0, 0, 0}, {85, 255, 255}, {255, 85, 255}, {255, 255, 255}};
+const uint8_t lcd_palette[2][3] = {{255, 255, 255}, {0, 0, 0}};
+
+HostFrame MachineScreen::frame() const {
+    HostFrame f;
+    if (handheld) {
+        f.kind = HostFrame::Kind::lcd;
+        f.width = LCD_WIDTH;
+        f.height = LCD_HEIGHT;
+        f.pixels = lcd_pixels;
+        f.palette = lcd_palette;
+    } else {
+        f.kind = HostFrame::Kind::cga;
+        f.width = CGA_WIDTH;
+        f.height = CGA_HEIGHT;
+        f.pixels = cga_pixels;
+        f.palette = cga_palette3;
+    }
+    return f;
+}
+
+bool MachineScreen::write_shot(const std::string& path) const {
+    HostFrame f = frame();
+    std::vector<uint8_t> rgb(static_cast<size_t>(f.width) * f.height * 3);
+    for (int i = 0; i < f.width * f.height; ++i)
+        for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = f.palette[f.pixels[i] & 3][c];
+    return write_png_rgb(path, f.width, f.height, rgb.data());
+}
+
+bool MachineScreen::open_on(Host& host) {
+    if (!host.open_screen(frame())) return false;
+    open = true;
+    dirty = true;
+    return true;
+}
+
+void MachineScreen::close_on(Host& host) {
+    if (!final_shot.empty() && !write_shot(final_shot))
+        machine_line("VIREO: cannot write the shot " + final_shot);
+    if (open) host.close_screen();
+    open = false;
+}
+
+// ---- the recording ---------------------------------------------------------
+
+void MachineScreen::start_recording(const std::string& path, int scale) {
+    // A file size limit makes a write fail, as a full disk does, instead of
+    // ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    record_path = path;
+    recording = start_gif_recording(path, frame(), scale, recording_failure);
+}
+
+// The time of a frame is the tick the program has seen, on either clock: the
+// same screens give the same recording.
+void MachineScreen::record_frame(uint64_t tick) {
+    if (recording) recording->show(frame(), tick);
+}
+
+// A recording that could not be written is told in one line at the very end,
+// after the run's own last words (which end without a new line) and the exit's
+// clearing of the terminal: never on the screen the host shows, and never
+// cleared away.
+void MachineScreen::end_recording(uint64_t tick) {
+    if (recording) {
+        recording->finish(frame(), tick);
+        if (recording_failure.empty()) recording_failure = recording->error();
+    }
+    if (recording_failure.empty() || recording_told) return;
+    recording_told = true;
+    std::printf("\n");
+    machine_line("VIREO: cannot write the recording " + record_path + " (" + recording_failure +
+                 "); the run went on without it.");
+}
