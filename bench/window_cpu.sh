@@ -49,7 +49,7 @@ if [ -n "$profile" ]; then
   samples=$(perf report -i "$work/perf.data" --comm 47demo --stdio 2>/dev/null | awk '/^# Samples:/ && !n++ { print $3 }')
   echo "window_cpu: $machine, one run of $seconds s under perf, $samples samples of the program's"
   echo "processor time; the share of each function with what it calls, and by itself:"
-  grep -E '\] (demo_main|machine_sync|\(anonymous namespace\)::WindowHost::|SDL_UpdateWindowSurface|XShmPutImage)' \
+  grep -E '\] (demo_main|Machine::sync|\(anonymous namespace\)::WindowHost::|SDL_UpdateWindowSurface|XShmPutImage)' \
     "$work/report.txt" | sed 's/(anonymous namespace):://; s/^ */  /' || true
   echo "  (the rest of the time has no call chain in the program: the kernel's side of its waits and reads)"
   exit 0
