@@ -14,15 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "common/png_file.h"
+#include "common/rgb_canvas.h"
 #include "common/screen_geometry.h"
 #include "data/text_font.h"
 
 namespace {
 
-struct Rgb {
-    uint8_t r, g, b;
-};
 constexpr Rgb kPaper{0xF4, 0xF4, 0xEC};
 constexpr Rgb kInk{0x20, 0x20, 0x28};
 constexpr Rgb kPixelGrid{0xDE, 0xDE, 0xD6};
@@ -30,30 +27,17 @@ constexpr Rgb kCellGrid{0x80, 0x98, 0xC0};
 constexpr Rgb kMargin{0xFF, 0xFF, 0xFF};
 constexpr Rgb kLabel{0x50, 0x60, 0x90};
 
-struct Canvas {
-    int w, h;
-    std::vector<uint8_t> rgb;
-    Canvas(int width, int height, Rgb fill) : w(width), h(height), rgb(size_t(width) * height * 3) {
-        rect(0, 0, w, h, fill);
-    }
-    void rect(int x0, int y0, int rw, int rh, Rgb c) {
-        for (int y = y0; y < y0 + rh; ++y)
-            for (int x = x0; x < x0 + rw; ++x) {
-                if (x < 0 || y < 0 || x >= w || y >= h) continue;
-                uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
-                p[0] = c.r, p[1] = c.g, p[2] = c.b;
-            }
-    }
+struct Canvas : RgbCanvas {
+    using RgbCanvas::RgbCanvas;
     // One glyph at (x, y), each font pixel a scale by scale square; reverse
     // video swaps ink and paper over the whole 6 by 8 cell.
     void glyph(int x, int y, uint8_t ch, int scale, Rgb ink, Rgb paper, bool reverse = false) {
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 6; ++c) {
                 bool dark = ((text_font[8 * ch + r] >> (5 - c)) & 1) != reverse;
-                rect(x + c * scale, y + r * scale, scale, scale, dark ? ink : paper);
+                fill(x + c * scale, y + r * scale, scale, scale, dark ? ink : paper);
             }
     }
-    bool save(const std::string& path) const { return write_png_rgb(path, w, h, rgb.data()); }
 };
 
 // The character of each code of code page 437, to write the test screen as
@@ -104,14 +88,14 @@ bool write_sheet(const std::string& path) {
         img.glyph(M + i * PW + (PW - 18) / 2, 6, uint8_t(hex[i]), 3, kLabel, kMargin);
         img.glyph(8, M + i * PH + (PH - 24) / 2, uint8_t(hex[i]), 3, kLabel, kMargin);
     }
-    img.rect(M, M, 16 * PW + 1, 16 * PH + 1, kCellGrid);
+    img.fill(M, M, 16 * PW + 1, 16 * PH + 1, kCellGrid);
     for (int ch = 0; ch < 256; ++ch) {
         int x = M + 2 + (ch % 16) * PW, y = M + 2 + (ch / 16) * PH;
-        img.rect(x - 1, y - 1, CW + 1, CH + 1, kPixelGrid);
+        img.fill(x - 1, y - 1, CW + 1, CH + 1, kPixelGrid);
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 6; ++c) {
                 bool dark = (text_font[8 * ch + r] >> (5 - c)) & 1;
-                img.rect(x + c * S, y + r * S, S - 1, S - 1, dark ? kInk : kPaper);
+                img.fill(x + c * S, y + r * S, S - 1, S - 1, dark ? kInk : kPaper);
             }
     }
     return img.save(path);

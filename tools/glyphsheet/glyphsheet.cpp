@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "common/png_file.h"
+#include "common/rgb_canvas.h"
 #include "common/screen_geometry.h"
 #include "tables/key_caps.h"
 #include "tables/label_fonts.h"
 #include "tables/pc_frame_pictures.h"
 
 namespace {
-
-struct Rgb {
-    uint8_t r, g, b;
-};
 
 constexpr Rgb PAPER{255, 255, 255};
 constexpr Rgb INK{0, 0, 0};
@@ -30,22 +26,7 @@ constexpr Rgb FRAME_BLACK{0, 0, 0};
 constexpr Rgb MAGENTA{255, 85, 255};  // 63, 21, 63 in the CGA's six-bit levels
 constexpr Rgb CYAN{85, 255, 255};
 
-struct Canvas {
-    int width, height;
-    std::vector<uint8_t> rgb;
-
-    Canvas(int w, int h, Rgb fill) : width(w), height(h), rgb(size_t(w) * h * 3) {
-        this->fill(0, 0, w, h, fill);
-    }
-    void fill(int x, int y, int w, int h, Rgb c) {
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) {
-                if (i < 0 || j < 0 || i >= width || j >= height) continue;
-                uint8_t* p = &rgb[(size_t(j) * width + i) * 3];
-                p[0] = c.r, p[1] = c.g, p[2] = c.b;
-            }
-    }
-};
+using Canvas = RgbCanvas;
 
 bool pixel(const Bitmap* b, int x, int y) {
     return (bitmap_data(b)[y * bitmap_row_bytes(b) + x / 8] & (0x80 >> (x % 8))) != 0;
@@ -167,7 +148,7 @@ bool write_font_sheet(const std::string& path, const Bitmap* const* font, int sc
         for (const char* label : KEY_LABELS) x += draw_key_cap(c, codes_of(label), x, y, scale_of_caps) + 8;
         y += 25 * scale_of_caps + 16;
     }
-    return write_png_rgb(path, c.width, c.height, c.rgb.data());
+    return c.save(path);
 }
 
 // Outline of the rectangle (x1, y1)-(x2, y2), corners included, in frame pixels.
@@ -199,7 +180,7 @@ bool write_pictures(const std::string& path, int scale) {
     outline(c, PC_AREA_X - 5, PC_AREA_Y - 5, PC_AREA_X + LCD_WIDTH + 4, PC_AREA_Y + LCD_HEIGHT + 4, s, ox, oy, CYAN);
     draw(c, logo_picture, ox + LOGO_PICTURE_X * s, oy + LOGO_PICTURE_Y * s, s, MAGENTA, nullptr);
     draw(c, key_picture, ox + KEY_PICTURE_X * s, oy + KEY_PICTURE_Y * s, s, MAGENTA, nullptr);
-    return write_png_rgb(path, c.width, c.height, c.rgb.data());
+    return c.save(path);
 }
 
 }  // namespace
