@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/keywords.h"
+#include "seam/host.h"
 
 namespace {
 
@@ -58,4 +59,12 @@ uint16_t host_key_word(HostKey k, unsigned mods) {
         case HostKey::del: return 0x5300;
     }
     return 0;
+}
+
+void HostCtrlKeys::set(HostInput& input, bool left_held, bool right_held) {
+    bool before = left || right;
+    left = left_held;
+    right = right_held;
+    bool after = left || right;
+    if (before != after) input.host_ctrl(after);
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class HostInput;
+
 constexpr unsigned HOST_SHIFT = 1;
 constexpr unsigned HOST_CTRL = 2;
 constexpr unsigned HOST_ALT = 4;
@@ -25,3 +27,10 @@ uint16_t host_modified_letter(char letter, unsigned mods);
 enum class HostKey { esc, enter, backspace, tab, up, down, left, right, home, end, page_up,
                      page_down, insert, del };
 uint16_t host_key_word(HostKey k, unsigned mods);
+
+// The two Ctrl keys of a keyboard: the machine is told only when whether
+// either is held changes.
+struct HostCtrlKeys {
+    bool left = false, right = false;
+    void set(HostInput& input, bool left_held, bool right_held);
+};

@@ -56,24 +56,16 @@ uint16_t web_key_word(std::string_view key, std::string_view code, unsigned mods
     return 0;
 }
 
-void WebKeyboard::set_ctrl(HostInput& input, bool left, bool right) {
-    bool before = ctrl_left_ || ctrl_right_;
-    ctrl_left_ = left;
-    ctrl_right_ = right;
-    bool after = ctrl_left_ || ctrl_right_;
-    if (before != after) input.host_ctrl(after);
-}
-
 void WebKeyboard::take(WebInput kind, std::string_view key, std::string_view code, unsigned mods,
                        HostInput& input) {
     switch (kind) {
         case WebInput::key_down: key_down(key, code, mods, input); break;
         case WebInput::key_up:
-            if (code == "ControlRight") set_ctrl(input, ctrl_left_, false);
-            else if (key == "Control") set_ctrl(input, false, ctrl_right_);
+            if (code == "ControlRight") ctrl_.set(input, ctrl_.left, false);
+            else if (key == "Control") ctrl_.set(input, false, ctrl_.right);
             break;
         // Keys let go elsewhere are never reported here.
-        case WebInput::focus_lost: set_ctrl(input, false, false); break;
+        case WebInput::focus_lost: ctrl_.set(input, false, false); break;
         case WebInput::app_key:
             if (uint16_t word = host_app_key(static_cast<int>(mods))) input.host_key(word);
             break;
@@ -84,8 +76,8 @@ void WebKeyboard::take(WebInput kind, std::string_view key, std::string_view cod
 void WebKeyboard::key_down(std::string_view key, std::string_view code, unsigned mods,
                            HostInput& input) {
     if (key == "Control") {
-        if (code == "ControlRight") set_ctrl(input, ctrl_left_, true);
-        else set_ctrl(input, true, ctrl_right_);
+        if (code == "ControlRight") ctrl_.set(input, ctrl_.left, true);
+        else ctrl_.set(input, true, ctrl_.right);
         return;
     }
     // Ctrl+Break, as a browser reports it: the interrupt signal.

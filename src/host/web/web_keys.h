@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/common/host_keys.h"
 #include "seam/host.h"
 
 // key: KeyboardEvent.key ("F4", "ArrowUp", "a", "A"); code: KeyboardEvent.code
@@ -30,8 +31,8 @@ public:
               HostInput& input);
 
 private:
-    void set_ctrl(HostInput& input, bool left, bool right);
     void key_down(std::string_view key, std::string_view code, unsigned mods, HostInput& input);
 
-    bool ctrl_left_ = false, ctrl_right_ = false, pause_held_ = false;
+    HostCtrlKeys ctrl_;
+    bool pause_held_ = false;
 };
