@@ -2,6 +2,9 @@
 // overrides only what it watches.
 #pragma once
 
+#include <memory>
+
+#include "host/headless/headless.h"
 #include "seam/host.h"
 
 class QuietHost : public Host {
@@ -13,3 +16,7 @@ public:
     void wait(int64_t, HostInput&) override {}
     bool has_keyboard() const override { return true; }
 };
+
+// The headless host whose screen cannot be opened: the graphics mode set fails
+// on it, as on a display that cannot take the mode.
+inline std::unique_ptr<Host> make_screenless_host() { return std::make_unique<HeadlessHost>(false); }
