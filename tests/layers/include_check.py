@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""The layers as the sources include them.
+
+  include_check.py ROOT TARGETS-FILE
+
+A folder may include only from itself and from the folders below it, as the
+table FOLDERS says. TARGETS-FILE, written by the build (tests/CMakeLists.txt),
+names every target of the build, one a line, fields separated by tabs:
+
+  NAME  SOURCE-DIR  SOURCES  INCLUDE-DIRS     (the last two separated by ';')
+
+Every source of every target is read, with every file it includes in quotes,
+found as the compiler finds it (the including file's own folder first, then
+the target's include folders), and so on through those files. Then every
+source file under ROOT's folders of code that no target of this build
+compiles (the page's, which emcc builds) is read in the same way with ROOT/src
+as its include folder. Each include is checked against the table, and a file
+in a folder that the table does not place is itself a failure, so that a new
+folder must be given its place.
+"""
+import os
+import re
+import sys
+
+# Each folder and the folders directly below it; "below" is taken through
+# them all. A file in a folder that is not listed takes the rule of the
+# nearest listed folder above it (tests/unit takes tests').
+FOLDERS = {
+    # the low pieces, below the machine, the hosts and the tools
+    "src/common": [],
+    # the seams: headers only
+    "src/seam": [],
+    # the system, its pure tables and its data code
+    "src/data": [],
+    "src/tables": ["src/data"],
+    "src/services": ["src/seam", "src/data"],
+    "src/input": ["src/services"],
+    "src/display": ["src/input"],
+    "src/print": ["src/display"],
+    "src/driver": ["src/print", "src/tables"],
+    # the substitute machine
+    "src/machine": ["src/seam", "src/common"],
+    # the hosts
+    "src/host/common": ["src/seam", "src/common"],
+    "src/host/headless": ["src/host/common"],
+    "src/host/terminal": ["src/host/common"],
+    "src/host/window": ["src/host/common"],
+    "src/host/web": ["src/host/common"],
+    # the program's start, the native one and the page's
+    "src/start": ["src/driver", "src/machine", "src/host/headless", "src/host/terminal",
+                  "src/host/window"],
+    "web": ["src/start", "src/host/web", "tools/pcl-preview"],
+    # the tools
+    "tools/vireo-data": ["src/tables", "src/common"],
+    "tools/pcl-preview": ["tools/vireo-data"],
+    "tools/fontsheet": ["src/data", "src/common"],
+    # the key caps' artwork comes with the system's text labels
+    "tools/glyphsheet": ["src/driver", "src/common"],
+    # above everything: tests, benchmarks and fuzz targets
+    "tests": ["src/start", "src/host/web", "web", "tools/vireo-data", "tools/pcl-preview"],
+    "bench": ["src/start", "tools/vireo-data", "tools/pcl-preview"],
+    "fuzz": ["src/start", "tools/vireo-data", "tools/pcl-preview"],
+}
+CODE = (".cpp", ".h", ".inc", ".c")
+SCANNED = ("src", "tools", "web", "tests", "bench", "fuzz")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def below_all():
+    """Each folder's whole set of folders below it."""
+    below = {}
+
+    def walk(f, seen):
+        for b in FOLDERS[f]:
+            if b not in seen:
+                seen.add(b)
+                walk(b, seen)
+        return seen
+
+    for f in FOLDERS:
+        below[f] = walk(f, set())
+    return below
+
+
+def folder_of(root, path):
+    """The table's folder of a file, or None when the table places it nowhere."""
+    rel = os.path.relpath(os.path.dirname(path), root).replace(os.sep, "/")
+    while rel and rel != ".":
+        if rel in FOLDERS:
+            return rel
+        rel = os.path.dirname(rel)
+    return None
+
+
+def includes(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return INCLUDE.findall(f.read())
+
+
+def resolve(name, path, dirs):
+    for d in [os.path.dirname(path)] + dirs:
+        p = os.path.normpath(os.path.join(d, name))
+        if os.path.isfile(p):
+            return p
+    return None
+
+
+def main():
+    if len(sys.argv) != 3:
+        raise SystemExit("usage: include_check.py ROOT TARGETS-FILE")
+    root = os.path.realpath(sys.argv[1])
+    below = below_all()
+    targets = []
+    with open(sys.argv[2]) as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) != 4:
+                continue
+            name, source_dir, sources, dirs = fields
+            files = [os.path.normpath(os.path.join(source_dir, s))
+                     for s in sources.split(";") if s.endswith(CODE)]
+            targets.append((name, files, [d for d in dirs.split(";") if d]))
+
+    compiled = set(p for _, files, _ in targets for p in files)
+    tree = []
+    for top in SCANNED:
+        for d, subdirs, names in os.walk(os.path.join(root, top)):
+            subdirs[:] = [s for s in subdirs if s != "node_modules" and not s.startswith(".")]
+            tree += [os.path.join(d, n) for n in sorted(names) if n.endswith(CODE)]
+    # The files no target of this build compiles, with src/ to include from.
+    targets.append(("the rest of the tree", [p for p in tree if p not in compiled],
+                    [os.path.join(root, "src")]))
+
+    wrong = {}  # (file, what) -> why, each told once
+    checked = set()
+    for name, files, dirs in targets:
+        todo = [p for p in files if os.path.isfile(p)]
+        while todo:
+            path = todo.pop()
+            if (path, tuple(dirs)) in checked or not path.startswith(root + os.sep):
+                continue
+            checked.add((path, tuple(dirs)))
+            rel = os.path.relpath(path, root)
+            here = folder_of(root, path)
+            if here is None:
+                wrong[(rel, "")] = (f"{rel} ({name}): its folder has no place in the layers "
+                                    f"(tests/layers/include_check.py, FOLDERS)")
+                continue
+            for inc in includes(path):
+                target = resolve(inc, path, dirs)
+                if target is None or not target.startswith(root + os.sep):
+                    continue  # a system header, or one this build does not have
+                there = folder_of(root, target)
+                todo.append(target)
+                if there is None or there == here or there in below[here]:
+                    continue
+                allowed = ", ".join(sorted(below[here])) or "nothing but itself"
+                wrong[(rel, inc)] = (f"{rel} ({name}) includes \"{inc}\" of {there}: "
+                                     f"{here} may include only {allowed}")
+
+    files = len({p for p, _ in checked})
+    for why in sorted(wrong.values()):
+        print("FAIL  " + why)
+    print(f"{files} files of {len(targets) - 1} targets and the rest of the tree checked, "
+          f"{len(wrong)} wrong includes")
+    return 1 if wrong else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
