@@ -13,7 +13,7 @@ Every source of every target is read, with every file it includes in quotes,
 found as the compiler finds it (the including file's own folder first, then
 the target's include folders), and so on through those files. Then every
 source file under ROOT's folders of code that no target of this build
-compiles (the page's, which emcc builds) is read in the same way with ROOT/src
+reaches (the page's, which emcc builds) is read in the same way with ROOT/src
 as its include folder. Each include is checked against the table, and a file
 in a folder that the table does not place is itself a failure, so that a new
 folder must be given its place.
@@ -29,13 +29,13 @@ FOLDERS = {
     # the low pieces, below the machine, the hosts and the tools
     "src/common": [],
     # the seams: headers only
-    "src/seam": [],
+    "src/seam": ["src/common"],
     # the system, its pure tables and its data code
-    "src/data": [],
+    "src/data": ["src/common"],
     "src/tables": ["src/data"],
     "src/services": ["src/seam", "src/data"],
     "src/input": ["src/services"],
-    "src/display": ["src/input"],
+    "src/display": ["src/input", "src/tables"],
     "src/print": ["src/display"],
     "src/driver": ["src/print", "src/tables"],
     # the substitute machine
@@ -54,8 +54,7 @@ FOLDERS = {
     "tools/vireo-data": ["src/tables", "src/common"],
     "tools/pcl-preview": ["tools/vireo-data"],
     "tools/fontsheet": ["src/data", "src/common"],
-    # the key caps' artwork comes with the system's text labels
-    "tools/glyphsheet": ["src/driver", "src/common"],
+    "tools/glyphsheet": ["src/tables", "src/common"],
     # above everything: tests, benchmarks and fuzz targets
     "tests": ["src/start", "src/host/web", "web", "tools/vireo-data", "tools/pcl-preview"],
     "bench": ["src/start", "tools/vireo-data", "tools/pcl-preview"],
@@ -121,19 +120,16 @@ def main():
                      for s in sources.split(";") if s.endswith(CODE)]
             targets.append((name, files, [d for d in dirs.split(";") if d]))
 
-    compiled = set(p for _, files, _ in targets for p in files)
     tree = []
     for top in SCANNED:
         for d, subdirs, names in os.walk(os.path.join(root, top)):
             subdirs[:] = [s for s in subdirs if s != "node_modules" and not s.startswith(".")]
             tree += [os.path.join(d, n) for n in sorted(names) if n.endswith(CODE)]
-    # The files no target of this build compiles, with src/ to include from.
-    targets.append(("the rest of the tree", [p for p in tree if p not in compiled],
-                    [os.path.join(root, "src")]))
 
-    wrong = {}  # (file, what) -> why, each told once
+    wrong = {}  # (file, include) -> why, each told once
     checked = set()
-    for name, files, dirs in targets:
+
+    def check(name, files, dirs):
         todo = [p for p in files if os.path.isfile(p)]
         while todo:
             path = todo.pop()
@@ -143,8 +139,8 @@ def main():
             rel = os.path.relpath(path, root)
             here = folder_of(root, path)
             if here is None:
-                wrong[(rel, "")] = (f"{rel} ({name}): its folder has no place in the layers "
-                                    f"(tests/layers/include_check.py, FOLDERS)")
+                wrong.setdefault((rel, ""), f"{rel} ({name}): its folder has no place in the "
+                                            f"layers (tests/layers/include_check.py, FOLDERS)")
                 continue
             for inc in includes(path):
                 target = resolve(inc, path, dirs)
@@ -155,13 +151,20 @@ def main():
                 if there is None or there == here or there in below[here]:
                     continue
                 allowed = ", ".join(sorted(below[here])) or "nothing but itself"
-                wrong[(rel, inc)] = (f"{rel} ({name}) includes \"{inc}\" of {there}: "
-                                     f"{here} may include only {allowed}")
+                wrong.setdefault((rel, inc), f"{rel} ({name}) includes \"{inc}\" of {there}: "
+                                             f"{here} may include only {allowed}")
+
+    for name, files, dirs in targets:
+        check(name, files, dirs)
+    # The files that no target of this build reached, with src/ to include from.
+    reached = {p for p, _ in checked}
+    check("no target of this build", [p for p in tree if p not in reached],
+          [os.path.join(root, "src")])
 
     files = len({p for p, _ in checked})
     for why in sorted(wrong.values()):
         print("FAIL  " + why)
-    print(f"{files} files of {len(targets) - 1} targets and the rest of the tree checked, "
+    print(f"{files} files of {len(targets)} targets and the rest of the tree checked, "
           f"{len(wrong)} wrong includes")
     return 1 if wrong else 0
 
