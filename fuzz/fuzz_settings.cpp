@@ -1,6 +1,6 @@
 // The machine's settings over any values of its VIREO_ variables. The input
 // holds the values one after another, separated by NUL bytes, in the order of
-// NAMES (an empty value leaves the variable unset). A refused setting gives a
+// the machine's table of settings (an empty value leaves the variable unset). A refused setting gives a
 // line that starts with "VIREO: " and names the variable; an accepted one
 // holds what was given, and the status port agrees with a plain reading of
 // the number.
@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "machine/settings.h"
 #include "seam/machine.h"
 
 namespace {
@@ -19,14 +21,10 @@ namespace {
 // would leave every value it replaces behind, and millions of runs would fill
 // the memory with them. A value is cut at MAX_VALUE bytes.
 constexpr size_t MAX_VALUE = 255;
-char entries[13][32 + MAX_VALUE + 1];
+constexpr size_t ENTRY_BYTES = 32 + MAX_VALUE + 1;
 
-const char* const NAMES[] = {"VIREO_MACHINE",     "VIREO_HOST",  "VIREO_CLOCK",     "VIREO_INPUT",
-                             "VIREO_STATUS_PORT", "VIREO_VIDEO", "VIREO_FINAL_SHOT",
-                             "VIREO_RECORD",      "VIREO_RECORD_SCALE", "VIREO_RECORD_INPUT",
-                             "VIREO_TIMING_LOG",  "VIREO_TRACE", "VIREO_FAST_FORWARD"};
-constexpr int NAME_COUNT = sizeof NAMES / sizeof NAMES[0];
-static_assert(NAME_COUNT == sizeof entries / sizeof entries[0], "one buffer a variable");
+const std::vector<const char*> NAMES = machine_setting_names();
+std::vector<std::vector<char>> entries(NAMES.size(), std::vector<char>(ENTRY_BYTES));
 
 // 0 to 255 in decimal or 0x hex, at most 8 digits: -1 when it is not one.
 int port_value(const std::string& s) {
@@ -44,47 +42,57 @@ int port_value(const std::string& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string values[NAME_COUNT];
-    int field = 0;
-    for (size_t i = 0; i < size && field < NAME_COUNT; ++i) {
+    std::vector<std::string> given(NAMES.size());
+    size_t field = 0;
+    for (size_t i = 0; i < size && field < NAMES.size(); ++i) {
         if (data[i] == 0) ++field;
-        else if (values[field].size() < MAX_VALUE) values[field] += static_cast<char>(data[i]);
+        else if (given[field].size() < MAX_VALUE) given[field] += static_cast<char>(data[i]);
     }
-    for (int i = 0; i < NAME_COUNT; ++i) {
+    for (size_t i = 0; i < NAMES.size(); ++i) {
         unsetenv(NAMES[i]);
-        if (values[i].empty()) continue;
-        std::snprintf(entries[i], sizeof entries[i], "%s=%s", NAMES[i], values[i].c_str());
-        putenv(entries[i]);
+        if (given[i].empty()) continue;
+        std::snprintf(entries[i].data(), ENTRY_BYTES, "%s=%s", NAMES[i], given[i].c_str());
+        putenv(entries[i].data());
     }
+    // The value given to a variable, by its name.
+    auto value = [&](const char* name) -> const std::string& {
+        for (size_t i = 0; i < NAMES.size(); ++i)
+            if (std::strcmp(NAMES[i], name) == 0) return given[i];
+        std::abort();  // a setting the checks below name is no longer in the table
+    };
     const std::vector<std::string> hosts = {"window", "terminal", "headless"};
     MachineSettings s;
     std::string err;
     const bool ok = machine_read_settings(s, err, hosts);
-    const int port = values[4].empty() ? 0 : port_value(values[4]);
+    const std::string& port_given = value("VIREO_STATUS_PORT");
+    const int port = port_given.empty() ? 0 : port_value(port_given);
     if (!ok) {
         if (err.rfind("VIREO: VIREO_", 0) != 0) abort();
         // The port alone may be refused only when it is no number of the port.
         return 0;
     }
     if (port < 0 || s.status_port != port) abort();
-    if (s.input_path != values[3] || s.final_shot != values[6] || s.host != values[1]) abort();
-    if (!values[0].empty() &&
-        (s.machine == MachineSettings::Kind::handheld) != (values[0] == "handheld"))
+    if (s.input_path != value("VIREO_INPUT") || s.final_shot != value("VIREO_FINAL_SHOT") ||
+        s.host != value("VIREO_HOST"))
         abort();
-    if (!values[2].empty() &&
-        (s.clock == MachineSettings::Clock::virtual_clock) != (values[2] == "virtual"))
+    if (!value("VIREO_MACHINE").empty() &&
+        (s.machine == MachineSettings::Kind::handheld) != (value("VIREO_MACHINE") == "handheld"))
         abort();
-    if (s.video_none != (values[5] == "none")) abort();
-    if (s.record_path != values[7] || s.record_input != values[9] || s.timing_log != values[10] ||
-        s.trace != values[11])
+    if (!value("VIREO_CLOCK").empty() &&
+        (s.clock == MachineSettings::Clock::virtual_clock) != (value("VIREO_CLOCK") == "virtual"))
+        abort();
+    if (s.video_none != (value("VIREO_VIDEO") == "none")) abort();
+    if (s.record_path != value("VIREO_RECORD") || s.record_input != value("VIREO_RECORD_INPUT") ||
+        s.timing_log != value("VIREO_TIMING_LOG") || s.trace != value("VIREO_TRACE"))
         abort();
     // The fast-forward tick is accepted only as 1 to 14 digits, and read as them.
-    const std::string& ff = values[12];
+    const std::string& ff = value("VIREO_FAST_FORWARD");
     if (!ff.empty() && (ff.size() > 14 || ff.find_first_not_of("0123456789") != std::string::npos ||
                         std::strtoull(ff.c_str(), nullptr, 10) != s.fast_forward))
         abort();
     // The scale is one digit from 1 to 8, or 1 when it is not given.
-    const int scale = values[8].empty() ? 1 : values[8][0] - '0';
+    const std::string& scale_given = value("VIREO_RECORD_SCALE");
+    const int scale = scale_given.empty() ? 1 : scale_given[0] - '0';
     if (s.record_scale != scale || scale < 1 || scale > 8) abort();
     return 0;
 }

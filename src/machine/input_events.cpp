@@ -25,22 +25,6 @@ bool parse_tick(const std::string& s, uint64_t& tick) {
     return true;
 }
 
-std::string printable(const std::string& text) {
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F) {
-            out += ch;
-        } else {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 bool parse_input_events(const std::string& text, const std::string& file_name,
                         std::vector<InputEvent>& out, std::string& err) {
     out.clear();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/printable.h"
+
 struct InputEvent {
     enum class Kind { key, ctrl_down, ctrl_up, interrupt, shot };
     uint64_t tick = 0;
@@ -13,10 +15,6 @@ struct InputEvent {
     std::string path;  // shot
 };
 
-// text fit to print in a line to a terminal: every byte below a blank, DEL and
-// every byte from 0x80 up shown as \xHH, so that a line about a damaged file
-// never sends the terminal its control bytes.
-std::string printable(const std::string& text);
 
 // A tick as the events give it: a whole number of at most 14 decimal digits.
 bool parse_tick(const std::string& s, uint64_t& tick);

@@ -2,10 +2,10 @@
 // trace): kept in memory and written in large pieces, at moments when the
 // machine has time to spare, so that writing never delays a tick or a wake-up.
 //
-// Only a regular file is opened: a folder, a device or a pipe is refused at the
-// start, so that none is written to by mistake and none can hang the start. A
-// write that fails later prints one line and turns the file off; the run goes
-// on without it.
+// Only a regular file is opened (common/output_file.h): a folder, a device or
+// a pipe is refused at the start, so that none is written to by mistake and
+// none can hang the start. A write that fails later prints one line at once
+// and turns the file off; the run goes on without it.
 //
 // Use:
 //   LogFile f("timing log");

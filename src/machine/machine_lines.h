@@ -4,4 +4,6 @@
 
 #include <string>
 
-void machine_line(const std::string& text);
+#include "common/output_file.h"
+
+inline void machine_line(const std::string& text) { print_line(text); }

@@ -1,7 +1,5 @@
 #include "machine/machine_screen.h"
 
-#include <csignal>
-#include <cstdio>
 #include <vector>
 
 #include "machine/machine_lines.h"
@@ -53,11 +51,10 @@ void MachineScreen::close_on(Host& host) {
 // ---- the recording ---------------------------------------------------------
 
 void MachineScreen::start_recording(const std::string& path, int scale) {
-    // A file size limit makes a write fail, as a full disk does, instead of
-    // ending the process.
-    std::signal(SIGXFSZ, SIG_IGN);
     record_path = path;
-    recording = start_gif_recording(path, frame(), scale, recording_failure);
+    std::string why;
+    recording = start_gif_recording(path, frame(), scale, why);
+    if (!recording) recording_failure.note(why);
 }
 
 // The time of a frame is the tick the program has seen, on either clock: the
@@ -73,11 +70,8 @@ void MachineScreen::record_frame(uint64_t tick) {
 void MachineScreen::end_recording(uint64_t tick) {
     if (recording) {
         recording->finish(frame(), tick);
-        if (recording_failure.empty()) recording_failure = recording->error();
+        if (!recording->error().empty()) recording_failure.note(recording->error());
     }
-    if (recording_failure.empty() || recording_told) return;
-    recording_told = true;
-    std::printf("\n");
-    machine_line("VIREO: cannot write the recording " + record_path + " (" + recording_failure +
-                 "); the run went on without it.");
+    recording_failure.tell("VIREO: cannot write the recording " + record_path + " (",
+                           "); the run went on without it.", false);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/output_file.h"
 #include "common/screen_geometry.h"
 #include "machine/record_gif.h"
 #include "seam/host.h"
@@ -38,8 +39,7 @@ struct MachineScreen {
     // could not be made; why it failed is told in one line, once, at the end.
     std::string record_path;
     std::unique_ptr<ScreenRecording> recording;
-    std::string recording_failure;
-    bool recording_told = false;
+    LateFailure recording_failure;
 
     HostFrame frame() const;
     // Writes the screen as it is to a PNG file; false on failure.

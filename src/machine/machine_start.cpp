@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "machine/input_events.h"
 #include "machine/machine_core.h"
 #include "machine/machine_lines.h"
+#include "machine/settings.h"
 #include "machine/signals.h"
 
 namespace {
@@ -34,10 +34,7 @@ std::string record_input_header(const MachineSettings& s) {
     std::string text = "the input of a session, recorded on the " + name;
     text += s.clock == MachineSettings::Clock::virtual_clock ? ", virtual clock" : ", real clock";
     if (!s.host.empty()) text += ", " + s.host + " host";
-    text += "; replay with VIREO_CLOCK=virtual VIREO_MACHINE=" + name;
-    if (s.status_port != 0) text += " VIREO_STATUS_PORT=" + std::to_string(s.status_port);
-    if (s.video_none) text += " VIREO_VIDEO=none";
-    return text;
+    return text + "; replay with VIREO_CLOCK=virtual" + machine_replay_settings(s);
 }
 
 // The clock as the timing log's first line names it.
@@ -63,12 +60,6 @@ void machine_stop() {
     if (current) current->stop();
 }
 
-
-// Every line of the machine's own goes to standard output, its bytes printable.
-void machine_line(const std::string& text) {
-    std::printf("%s\n", printable(text).c_str());
-    std::fflush(stdout);
-}
 
 Machine::Machine(MachineSettings s, std::unique_ptr<Host> h, MachineParts parts)
     : settings(std::move(s)), host(std::move(h)),
@@ -112,7 +103,7 @@ void Machine::stop() {
     host->shutdown();
     screen.end_recording(timer.ticks_done);
     // After the screen recording's line, if it had one, on a line of its own.
-    input_recording.tell_failure(screen.recording_told);
+    input_recording.tell_failure(screen.recording_failure.told);
     timing_log.close();
     trace.close();
 }

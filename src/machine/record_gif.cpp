@@ -4,9 +4,7 @@
 // and a full disk is noticed at the frame it cut short.
 #include "machine/record_gif.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,34 +12,12 @@
 #include <cstring>
 #include <vector>
 
+#include "common/output_file.h"
+
 namespace {
 
 // The most bytes gathered before they go to the file, within a large frame.
 constexpr size_t WRITE_CHUNK = 64 * 1024;
-
-// One write to the file. A pipe whose reader has gone makes the write fail
-// with EPIPE and raises SIGPIPE, which would end the run as the interrupt
-// does: the signal is held back meanwhile and, when this write raised it,
-// taken away before it is let through again.
-ssize_t write_without_sigpipe(int fd, const void* bytes, size_t n) {
-    sigset_t pipe_only, before;
-    sigemptyset(&pipe_only);
-    sigaddset(&pipe_only, SIGPIPE);
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_only, &before);
-    ssize_t written = ::write(fd, bytes, n);
-    const int err = errno;
-    if (written < 0 && err == EPIPE && !was_pending) {
-        const timespec now{0, 0};
-        sigtimedwait(&pipe_only, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    errno = err;
-    return written;
-}
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -219,13 +195,9 @@ private:
     }
 
     bool flush() {
-        size_t done = 0;
-        while (done < out_.size() && error_.empty()) {
-            ssize_t n = write_without_sigpipe(fd_, out_.data() + done, out_.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) fail(n < 0 ? std::strerror(errno) : "nothing could be written");
-            else done += static_cast<size_t>(n);
-        }
+        int error = 0;
+        if (error_.empty() && !write_output(fd_, out_.data(), out_.size(), error))
+            fail(error ? std::strerror(error) : "nothing could be written");
         out_.clear();
         return error_.empty();
     }
@@ -280,10 +252,8 @@ std::unique_ptr<ScreenRecording> start_gif_recording(const std::string& path,
         err = "no such screen or scale";
         return nullptr;
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        err = std::strerror(errno);
-        return nullptr;
-    }
+    // Any file that takes the bytes; a pipe's reader is waited for.
+    int fd = open_output(path, OutputRules{.wait_for_reader = true, .mode = 0666}, err);
+    if (fd < 0) return nullptr;
     return std::make_unique<GifRecording>(fd, frame, scale);
 }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/output_file.h"
 #include "machine/input_events.h"
 
 // The event's line, without its newline: "12 key Down", "30 ctrl down",
@@ -54,6 +55,5 @@ private:
 
     int fd_ = -1;
     std::string path_;
-    std::string failure_;  // why a write failed, told at the end
-    bool told_ = false;
+    LateFailure failure_;  // why a write failed, told at the end
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine/input_events.h"
+#include "machine/settings.h"
 #include "seam/machine.h"
 
 namespace {
@@ -14,7 +15,7 @@ const char* env(const char* name) {
     return (v && *v) ? v : nullptr;
 }
 
-std::string bad(const char* name, const char* value, const char* takes) {
+std::string bad(const char* name, const char* value, const std::string& takes) {
     return std::string("VIREO: ") + name + "=" + printable(value) + " is not understood; it takes " +
            takes + ".";
 }
@@ -52,55 +53,109 @@ std::string one_of(const std::vector<std::string>& names) {
     return text;
 }
 
+using Hosts = std::vector<std::string>;
+
+// One VIREO_ variable: a path, taken as it is given (whether it can be read
+// or written is seen when the machine starts), or a value read into the
+// settings (false, with takes holding what it takes, when it is not
+// understood); and, for one that a replay of the recorded input needs as it
+// was, how the replay gives it (empty to leave it out).
+struct SettingRow {
+    const char* name = nullptr;
+    std::string MachineSettings::*path = nullptr;
+    bool (*read)(const std::string& v, MachineSettings& s, const Hosts& hosts, std::string& takes) = nullptr;
+    std::string (*replay)(const MachineSettings& s) = nullptr;
+};
+
+// One of two names, each standing for its value; else what it takes.
+template <typename T>
+bool choose(const std::string& v, const char* a, T for_a, const char* b, T for_b, T& out,
+            std::string& takes) {
+    if (v != a && v != b) return takes = std::string(a) + " or " + b, false;
+    out = v == a ? for_a : for_b;
+    return true;
+}
+
+// Every setting, in the order the documentation gives them.
+const SettingRow SETTINGS[] = {
+    {"VIREO_MACHINE", nullptr,
+     [](const std::string& v, MachineSettings& s, const Hosts&, std::string& takes) {
+         using K = MachineSettings::Kind;
+         return choose(v, "pc", K::pc, "handheld", K::handheld, s.machine, takes);
+     },
+     [](const MachineSettings& s) -> std::string {
+         return s.machine == MachineSettings::Kind::pc ? "pc" : "handheld";
+     }},
+    {"VIREO_HOST", nullptr,
+     [](const std::string& v, MachineSettings& s, const Hosts& hosts, std::string& takes) {
+         bool known = false;
+         for (const std::string& name : hosts) known |= name == v;
+         if (!known) return takes = one_of(hosts), false;
+         s.host = v;
+         return true;
+     }},
+    {"VIREO_CLOCK", nullptr,
+     [](const std::string& v, MachineSettings& s, const Hosts&, std::string& takes) {
+         using C = MachineSettings::Clock;
+         return choose(v, "real", C::real, "virtual", C::virtual_clock, s.clock, takes);
+     }},
+    {"VIREO_INPUT", &MachineSettings::input_path},
+    {"VIREO_STATUS_PORT", nullptr,
+     [](const std::string& v, MachineSettings& s, const Hosts&, std::string& takes) {
+         if (parse_port_byte(v, s.status_port)) return true;
+         return takes = "0 to 255, decimal or 0x hex", false;
+     },
+     [](const MachineSettings& s) { return s.status_port != 0 ? std::to_string(s.status_port) : ""; }},
+    {"VIREO_VIDEO", nullptr,
+     [](const std::string& v, MachineSettings& s, const Hosts&, std::string& takes) {
+         return choose(v, "cga", false, "none", true, s.video_none, takes);
+     },
+     [](const MachineSettings& s) -> std::string { return s.video_none ? "none" : ""; }},
+    {"VIREO_FINAL_SHOT", &MachineSettings::final_shot},
+    {"VIREO_RECORD", &MachineSettings::record_path},
+    {"VIREO_RECORD_SCALE", nullptr,
+     [](const std::string& v, MachineSettings& s, const Hosts&, std::string& takes) {
+         if (v.size() != 1 || v[0] < '1' || v[0] > '8') return takes = "a whole number from 1 to 8", false;
+         s.record_scale = v[0] - '0';
+         return true;
+     }},
+    {"VIREO_RECORD_INPUT", &MachineSettings::record_input},
+    {"VIREO_TIMING_LOG", &MachineSettings::timing_log},
+    {"VIREO_TRACE", &MachineSettings::trace},
+    {"VIREO_FAST_FORWARD", nullptr,
+     [](const std::string& v, MachineSettings& s, const Hosts&, std::string& takes) {
+         if (parse_tick(v, s.fast_forward)) return true;
+         return takes = "a tick, a whole number of at most 14 digits", false;
+     }},
+};
+
 }  // namespace
 
 bool machine_read_settings(MachineSettings& s, std::string& err,
                            const std::vector<std::string>& host_names) {
     s = MachineSettings{};
-    if (const char* v = env("VIREO_MACHINE")) {
-        std::string x = v;
-        if (x == "pc") s.machine = MachineSettings::Kind::pc;
-        else if (x == "handheld") s.machine = MachineSettings::Kind::handheld;
-        else return err = bad("VIREO_MACHINE", v, "pc or handheld"), false;
-    }
-    if (const char* v = env("VIREO_HOST")) {
-        std::string x = v;
-        bool known = false;
-        for (const std::string& name : host_names) known |= name == x;
-        if (!known) return err = bad("VIREO_HOST", v, one_of(host_names).c_str()), false;
-        s.host = x;
-    }
-    if (const char* v = env("VIREO_CLOCK")) {
-        std::string x = v;
-        if (x == "real") s.clock = MachineSettings::Clock::real;
-        else if (x == "virtual") s.clock = MachineSettings::Clock::virtual_clock;
-        else return err = bad("VIREO_CLOCK", v, "real or virtual"), false;
-    }
-    if (const char* v = env("VIREO_INPUT")) s.input_path = v;
-    if (const char* v = env("VIREO_STATUS_PORT")) {
-        if (!parse_port_byte(v, s.status_port))
-            return err = bad("VIREO_STATUS_PORT", v, "0 to 255, decimal or 0x hex"), false;
-    }
-    if (const char* v = env("VIREO_VIDEO")) {
-        std::string x = v;
-        if (x == "cga") s.video_none = false;
-        else if (x == "none") s.video_none = true;
-        else return err = bad("VIREO_VIDEO", v, "cga or none"), false;
-    }
-    if (const char* v = env("VIREO_FINAL_SHOT")) s.final_shot = v;
-    if (const char* v = env("VIREO_RECORD")) s.record_path = v;
-    if (const char* v = env("VIREO_RECORD_SCALE")) {
-        if (v[0] < '1' || v[0] > '8' || v[1] != '\0')
-            return err = bad("VIREO_RECORD_SCALE", v, "a whole number from 1 to 8"), false;
-        s.record_scale = v[0] - '0';
-    }
-    if (const char* v = env("VIREO_RECORD_INPUT")) s.record_input = v;
-    // A path; whether it can be written is seen when the machine starts.
-    if (const char* v = env("VIREO_TIMING_LOG")) s.timing_log = v;
-    if (const char* v = env("VIREO_TRACE")) s.trace = v;
-    if (const char* v = env("VIREO_FAST_FORWARD")) {
-        if (!parse_tick(v, s.fast_forward))
-            return err = bad("VIREO_FAST_FORWARD", v, "a tick, a whole number of at most 14 digits"), false;
+    for (const SettingRow& row : SETTINGS) {
+        const char* v = env(row.name);
+        if (!v) continue;
+        std::string takes;
+        if (row.path) s.*row.path = v;
+        else if (!row.read(v, s, host_names, takes)) return err = bad(row.name, v, takes), false;
     }
     return true;
+}
+
+std::vector<const char*> machine_setting_names() {
+    std::vector<const char*> names;
+    for (const SettingRow& row : SETTINGS) names.push_back(row.name);
+    return names;
+}
+
+std::string machine_replay_settings(const MachineSettings& s) {
+    std::string text;
+    for (const SettingRow& row : SETTINGS) {
+        if (!row.replay) continue;
+        const std::string value = row.replay(s);
+        if (!value.empty()) text += std::string(" ") + row.name + "=" + value;
+    }
+    return text;
 }

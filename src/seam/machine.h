@@ -4,7 +4,7 @@
 // Use:
 //   MachineSettings s;  std::string err;
 //   if (!machine_read_settings(s, err, host_names)) { puts(err); exit(1); }
-//   static Machine machine(s, host);   // platform/machine_core.h
+//   static Machine machine(s, host);   // machine/machine_core.h
 //   machine.start();             // opens the input events, fires those of tick 0
 //   ... the program runs, calling only the functions below ...
 //

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/printable.h"
 #include "host/common/host_missing.h"
 #include "host/window/window_host.h"
 #include "host/window/window_module.h"
@@ -24,21 +25,6 @@ std::string program_folder() {
     std::string p(path, static_cast<size_t>(n));
     size_t slash = p.rfind('/');
     return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
-}
-
-// The loader's words, with every byte that is not printable ASCII as \xHH.
-std::string printable(const char* s) {
-    std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
-        if (*p >= 0x20 && *p < 0x7F) {
-            out += static_cast<char>(*p);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", *p);
-            out += hex;
-        }
-    }
-    return out;
 }
 
 // The module's table, loaded once; nullptr with the cause noted when it cannot
@@ -59,7 +45,7 @@ const WindowModule* load_module() {
         } else if (!(lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))) {
             const char* why = dlerror();
             cause = "its module " WINDOW_MODULE_FILE " cannot be loaded (" +
-                    printable(why ? why : "no reason given") + ")";
+                    printable(why ? why : "no reason given", HexCase::upper) + ")";
         } else {
             auto entry = reinterpret_cast<WindowModuleEntry>(dlsym(lib, WINDOW_MODULE_ENTRY));
             const WindowModule* m = entry ? entry() : nullptr;
@@ -91,7 +77,7 @@ std::unique_ptr<Host> make_window_host() {
     if (!m) return nullptr;
     char cause[256] = "";
     Host* h = m->make_host(cause, sizeof cause);
-    if (!h) note_host_missing(printable(cause));
+    if (!h) note_host_missing(printable(cause, HexCase::upper));
     return std::unique_ptr<Host>(h);
 }
 
@@ -101,6 +87,6 @@ bool window_host_available() {
     if (!m) return false;
     char cause[256] = "";
     if (m->available(cause, sizeof cause)) return true;
-    note_host_missing(printable(cause));
+    note_host_missing(printable(cause, HexCase::upper));
     return false;
 }
