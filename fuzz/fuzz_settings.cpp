@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "machine/settings.h"
-#include "seam/machine.h"
 
 namespace {
 

@@ -17,18 +17,19 @@
 #include <string>
 #include <vector>
 
-#include "seam/host.h"
 #include "machine/clock.h"
 #include "machine/event_queue.h"
 #include "machine/held_input.h"
 #include "machine/keyboard_buffer.h"
-#include "seam/machine.h"
 #include "machine/machine_screen.h"
 #include "machine/record_input.h"
 #include "machine/service_log.h"
+#include "machine/settings.h"
 #include "machine/timer_chip.h"
 #include "machine/timing_log.h"
 #include "machine/trace.h"
+#include "seam/host.h"
+#include "seam/machine.h"
 
 // The date the machine reports: the host's local date while month is 0.
 struct MachineDate {
@@ -130,3 +131,10 @@ private:
 // The machine the seam's functions act on: the one started last. Only the
 // machine's own parts and the tests call it.
 Machine& the_machine();
+
+// Ends the running machine's own business (host closed, terminal restored).
+// Called from the process exit; safe to call twice.
+void machine_stop();
+
+// Writes the running machine's visible screen to a PNG file; false on failure.
+bool mach_write_shot(const std::string& path);

@@ -6,7 +6,6 @@
 
 #include "machine/input_events.h"
 #include "machine/settings.h"
-#include "seam/machine.h"
 
 namespace {
 

@@ -21,9 +21,13 @@
 #include <cstdint>
 #include <string>
 
-#include "seam/host.h"
 #include "machine/log_file.h"
-#include "seam/machine.h"
+#include "seam/host.h"
+
+// The program's own words for the trace (VIREO_TRACE): what it is doing, asked
+// for as each traced wait begins; the program's start hands them to the
+// machine it makes. Only a tool that follows a run reads them.
+using TraceNote = std::string (*)();
 
 class Trace {
 public:

@@ -1,12 +1,8 @@
-// The substitute machine: what MS-DOS, the BIOS, the timer chip and the
-// handheld's system software offer the demonstration, written for Linux.
-//
-// Use:
-//   MachineSettings s;  std::string err;
-//   if (!machine_read_settings(s, err, host_names)) { puts(err); exit(1); }
-//   static Machine machine(s, host);   // machine/machine_core.h
-//   machine.start();             // opens the input events, fires those of tick 0
-//   ... the program runs, calling only the functions below ...
+// The seam between the system and its machine: what MS-DOS, the BIOS, the
+// timer chip and the handheld's system software offer the demonstration, as
+// the system calls them (the CGA library is cga.h). The substitute machine
+// (src/machine) defines them; the program's start makes it and switches it
+// on (machine/machine_core.h) before the system's first call.
 //
 // Time: the timer chip counts 1193182 periods a second; a tick is 65536 periods.
 // The tick vector (interrupt 1Ch) is called once per tick, in order. Ticks and
@@ -20,43 +16,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
-
-#include "seam/host.h"
-
-struct MachineSettings {
-    enum class Kind { pc, handheld };
-    enum class Clock { real, virtual_clock };
-
-    Kind machine = Kind::pc;
-    std::string host;         // VIREO_HOST as given, empty to let the program choose
-    Clock clock = Clock::real;
-    std::string input_path;   // VIREO_INPUT, empty for none
-    uint8_t status_port = 0;  // VIREO_STATUS_PORT
-    bool video_none = false;  // VIREO_VIDEO=none
-    std::string final_shot;   // VIREO_FINAL_SHOT, empty for none
-    // The screen recorded as an animated GIF: VIREO_RECORD (empty for none),
-    // each pixel record_scale by record_scale (VIREO_RECORD_SCALE, 1 to 8).
-    std::string record_path;
-    int record_scale = 1;
-    std::string record_input;  // VIREO_RECORD_INPUT, empty for none
-    std::string timing_log;  // VIREO_TIMING_LOG, empty for none (machine/timing_log.h)
-    std::string trace;       // VIREO_TRACE, empty for none (machine/trace.h)
-    // VIREO_FAST_FORWARD: on the real clock, the run goes straight to this
-    // tick as on the virtual clock, then on at the real pace; 0 for none.
-    uint64_t fast_forward = 0;
-};
-
-// Reads every VIREO_ variable from the environment. VIREO_HOST must be one of
-// host_names (the hosts the program offers; the machine itself knows none). On a
-// bad value returns false with err holding the line to print.
-bool machine_read_settings(MachineSettings& s, std::string& err,
-                           const std::vector<std::string>& host_names);
-
-// Ends the running machine's own business (host closed, terminal restored).
-// Called from the process exit; safe to call twice.
-void machine_stop();
 
 // ---- processor registers and the software interrupts --------------------
 
@@ -108,11 +67,3 @@ uint32_t mach_millis();
 
 // The system date.
 void mach_get_date(int& month, int& day, int& year);
-
-// The program's own words for the trace (VIREO_TRACE): what it is doing, asked
-// for as each traced wait begins; the program's start hands them to the
-// machine it makes. Only a tool that follows a run reads them.
-using TraceNote = std::string (*)();
-
-// Writes the visible screen to a PNG file; false on failure.
-bool mach_write_shot(const std::string& path);
