@@ -86,7 +86,8 @@ endfunction()
 # vireo_host_layer(PREFIX HOST [WITH_MODULE]): one host's library, HOST
 # "common" for what they share. The window's is its loader, window_loader.cpp
 # (WITH_MODULE true), or window_missing.cpp for a build without SDL2: the
-# window itself is the module of vireo_window_module. The web host's page half
+# window itself is the module of vireo_window_module. Other hosts leave
+# WITH_MODULE unheeded. The web host's page half
 # (web.cpp) needs emscripten; elsewhere its library is the key translation
 # alone, which the unit tests check.
 function(vireo_host_layer prefix host)

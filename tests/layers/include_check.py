@@ -24,7 +24,9 @@ import sys
 
 # Each folder and the folders directly below it; "below" is taken through
 # them all. A file in a folder that is not listed takes the rule of the
-# nearest listed folder above it (tests/unit takes tests').
+# nearest listed folder above it (tests/unit takes tests'). "F/*" stands for
+# each folder directly in F that is not listed itself, every one a folder of
+# its own: none is below another, so none includes from another.
 FOLDERS = {
     # the low pieces, below the machine, the hosts and the tools
     "src/common": [],
@@ -42,21 +44,17 @@ FOLDERS = {
     "src/machine": ["src/seam", "src/common"],
     # the hosts
     "src/host/common": ["src/seam", "src/common"],
-    "src/host/headless": ["src/host/common"],
-    "src/host/terminal": ["src/host/common"],
-    "src/host/window": ["src/host/common"],
-    "src/host/web": ["src/host/common"],
+    "src/host/*": ["src/host/common"],  # each host, on its own: none includes another
     # the program's start, the native one and the page's
-    "src/start": ["src/driver", "src/machine", "src/host/headless", "src/host/terminal",
-                  "src/host/window"],
-    "web": ["src/start", "src/host/web", "tools/pcl-preview"],
+    "src/start": ["src/driver", "src/machine", "src/host/*"],
+    "web": ["src/start", "tools/pcl-preview"],
     # the tools
     "tools/vireo-data": ["src/tables", "src/common"],
     "tools/pcl-preview": ["tools/vireo-data"],
     "tools/fontsheet": ["src/data", "src/common"],
     "tools/glyphsheet": ["src/tables", "src/common"],
     # above everything: tests, benchmarks and fuzz targets
-    "tests": ["src/start", "src/host/web", "web", "tools/vireo-data", "tools/pcl-preview"],
+    "tests": ["src/start", "web", "tools/vireo-data", "tools/pcl-preview"],
     "bench": ["src/start", "tools/vireo-data", "tools/pcl-preview"],
     "fuzz": ["src/start", "tools/vireo-data", "tools/pcl-preview"],
 }
@@ -82,13 +80,16 @@ def below_all():
 
 
 def folder_of(root, path):
-    """The table's folder of a file, or None when the table places it nowhere."""
+    """(the file's folder, the key of its rule in the table), or (None, None)."""
     rel = os.path.relpath(os.path.dirname(path), root).replace(os.sep, "/")
     while rel and rel != ".":
         if rel in FOLDERS:
-            return rel
-        rel = os.path.dirname(rel)
-    return None
+            return rel, rel
+        parent = os.path.dirname(rel)
+        if parent + "/*" in FOLDERS:
+            return rel, parent + "/*"
+        rel = parent
+    return None, None
 
 
 def includes(path):
@@ -137,7 +138,7 @@ def main():
                 continue
             checked.add((path, tuple(dirs)))
             rel = os.path.relpath(path, root)
-            here = folder_of(root, path)
+            here, rule = folder_of(root, path)
             if here is None:
                 wrong.setdefault((rel, ""), f"{rel} ({name}): its folder has no place in the "
                                             f"layers (tests/layers/include_check.py, FOLDERS)")
@@ -146,11 +147,11 @@ def main():
                 target = resolve(inc, path, dirs)
                 if target is None or not target.startswith(root + os.sep):
                     continue  # a system header, or one this build does not have
-                there = folder_of(root, target)
+                there, there_rule = folder_of(root, target)
                 todo.append(target)
-                if there is None or there == here or there in below[here]:
+                if there is None or there == here or there_rule in below[rule]:
                     continue
-                allowed = ", ".join(sorted(below[here])) or "nothing but itself"
+                allowed = ", ".join(sorted(below[rule])) or "nothing but itself"
                 wrong.setdefault((rel, inc), f"{rel} ({name}) includes \"{inc}\" of {there}: "
                                              f"{here} may include only {allowed}")
 
