@@ -3,10 +3,10 @@
 //
 // Use:
 //   std::string err;
-//   auto rec = start_gif_recording(path, machine_frame(), scale, err);
+//   auto rec = start_gif_recording(path, screen.frame(), scale, err);
 //   if (!rec) { ... say err, run on without it ... }
-//   rec->show(machine_frame(), tick);   // each time the host is handed the screen
-//   rec->finish(machine_frame(), tick); // at the end of the run: the file is complete
+//   rec->show(screen.frame(), tick);   // each time the host is handed the screen
+//   rec->finish(screen.frame(), tick); // at the end of the run: the file is complete
 //
 // Time is in ticks of the timer (65536 periods of 1193182 Hz), counted from the
 // machine's start; a frame's delay is the difference of its start and end

@@ -156,6 +156,60 @@ TEST(Clocks, TheRealClockFollowsTheMonotonicClockAndCannotBeMoved) {
     EXPECT_LT(second, 1000 * PIT_HZ);
 }
 
+// A clock driven by hand: the little of a machine that a clock is handed.
+class HandMachine : public ClockMachine {
+public:
+    uint64_t next_event = UINT64_MAX;
+    bool keyboard = false;
+    int syncs = 0, sleeps = 0;
+    struct NoEnd {};
+    uint64_t next_event_time() const override { return next_event; }
+    uint64_t inputs_taken() const override { return 0; }
+    bool key_waiting() const override { return false; }
+    bool has_keyboard() const override { return keyboard; }
+    void sleep(int64_t) override { ++sleeps; }
+    void sync() override { ++syncs; }
+    [[noreturn]] void no_end() override { throw NoEnd{}; }
+};
+
+// The virtual clock's wait jumps to its deadline or to the next event, whichever
+// comes first, and catches the machine up there; a wait that nothing can end
+// sleeps for a person's key, or, with no keyboard, stops the program.
+TEST(Clocks, AVirtualWaitJumpsToItsEndOrTheNextEvent) {
+    const struct {
+        uint64_t deadline;
+        bool forever;
+        uint64_t next_event;
+        bool keyboard;
+        uint64_t now_after;  // UINT64_MAX: the program was stopped
+        int sleeps;
+    } cases[] = {
+        {500, false, UINT64_MAX, false, 500, 0},
+        {500, false, 300, false, 300, 0},
+        {500, true, 300, false, 300, 0},
+        {500, true, UINT64_MAX, true, 0, 1},
+        {500, true, UINT64_MAX, false, UINT64_MAX, 0},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<MachineClock> clock = make_virtual_clock();
+        HandMachine m;
+        m.next_event = c.next_event;
+        m.keyboard = c.keyboard;
+        bool stopped = false;
+        try {
+            clock->wait_until(c.deadline, c.forever, m);
+        } catch (HandMachine::NoEnd) {
+            stopped = true;
+        }
+        EXPECT_EQ(stopped, c.now_after == UINT64_MAX) << c.deadline << " " << c.next_event;
+        if (!stopped) {
+            EXPECT_EQ(clock->now(), c.now_after) << c.deadline << " " << c.next_event;
+        }
+        EXPECT_EQ(m.syncs, stopped ? 0 : 1);
+        EXPECT_EQ(m.sleeps, c.sleeps);
+    }
+}
+
 // The machine takes the clock its settings name; every wait goes through it.
 TEST(Clocks, TheMachinesWaitsGoThroughItsClock) {
     const std::string dir = make_temp_dir("vireo-clock");
