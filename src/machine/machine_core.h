@@ -40,8 +40,8 @@ struct MachineDate {
 // empty is the settings' own.
 struct MachineParts {
     std::unique_ptr<MachineClock> clock = nullptr;  // null: the one the settings name
-    MachineDate date = {};
-    TraceNote trace_note = nullptr;       // the program's words beside each line of VIREO_TRACE
+    MachineDate date = {};                          // the host's local date
+    TraceNote trace_note = nullptr;  // the program's words beside each line of VIREO_TRACE
 };
 
 class Machine final : public HostInput, public ClockMachine {
