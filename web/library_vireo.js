@@ -8,6 +8,12 @@
 //   wake        set here while a wait is on: page.js calls it when it queues
 //   onOpen(lcd, width, height), onClose()
 //   onShot(path, {width, height, rgba})
+//   onWords(text)  the words on the screen have changed (one piece a line)
+//   onStop(), onGo()  the run stops while the page is hidden, and goes on
+//   stopsHidden  true when the run stops while the page is hidden
+//   look, shot  set here: the canvas's colours and the shots' (RGB each)
+//   turns       counted here: the times the program went on after a wait or
+//               a yield (none while the run stands still)
 //
 // A wait is one timer: it ends at its time or at the first queued input,
 // whichever comes first, and the program's control flow goes on from where it
@@ -24,6 +30,35 @@ mergeInto(LibraryManager.library, {
     yielded: null,  // the program's way on after a yield
 
     run: function() { return Module['vireo']; },
+
+    // The page's monotonic clock leaves out the time the page was hidden, as
+    // a machine's monotonic clock leaves out the time it slept: a run that
+    // stopped there goes on from the moment it stopped.
+    hiddenSince: null,
+    hiddenTotal: 0,
+    watching: false,
+    onShown: null,
+    watchVisibility: function() {
+      if (VIREO.watching || typeof document === 'undefined') return;
+      VIREO.watching = true;
+      if (document.hidden) VIREO.hiddenSince = performance.now();
+      document.addEventListener('visibilitychange', function() {
+        if (document.hidden) {
+          if (VIREO.hiddenSince === null) VIREO.hiddenSince = performance.now();
+          return;
+        }
+        if (VIREO.hiddenSince !== null) VIREO.hiddenTotal += performance.now() - VIREO.hiddenSince;
+        VIREO.hiddenSince = null;
+        var go = VIREO.onShown;
+        VIREO.onShown = null;
+        if (go) go();
+      });
+    },
+    shownNow: function() {
+      VIREO.watchVisibility();
+      var t = VIREO.hiddenSince !== null ? VIREO.hiddenSince : performance.now();
+      return t - VIREO.hiddenTotal;
+    },
 
     // Goes on with the program where it waited. Its end comes out of here as
     // the runtime's exit, which onExit has already reported.
@@ -63,6 +98,8 @@ mergeInto(LibraryManager.library, {
     var run = VIREO.run();
     VIREO.look = VIREO.colours(look, count);
     VIREO.shot = VIREO.colours(shot, count);
+    run.look = VIREO.look;
+    run.shot = VIREO.shot;
     run.canvas.width = width;
     run.canvas.height = height;
     VIREO.context = run.canvas.getContext('2d', {alpha: false, willReadFrequently: true});
@@ -95,6 +132,7 @@ mergeInto(LibraryManager.library, {
       var timer = null;
       run.wake = function() {
         run.wake = null;
+        run.turns = (run.turns || 0) + 1;
         if (timer !== null) clearTimeout(timer);
         if (!run.stopped) VIREO.resume(wakeUp);
       };
@@ -112,12 +150,56 @@ mergeInto(LibraryManager.library, {
         VIREO.channel.port1.onmessage = function() {
           var w = VIREO.yielded;
           VIREO.yielded = null;
+          VIREO.run().turns = (VIREO.run().turns || 0) + 1;
           if (!VIREO.run().stopped) VIREO.resume(w);
         };
       }
       VIREO.yielded = wakeUp;
       VIREO.channel.port2.postMessage(0);
     });
+  },
+
+  clock_gettime__deps: ['$VIREO', '$setErrNo'],
+  clock_gettime: function(clk_id, tp) {
+    var now;
+    if (clk_id === {{{ cDefine('CLOCK_REALTIME') }}}) {
+      now = Date.now();
+    } else if (clk_id === {{{ cDefine('CLOCK_MONOTONIC') }}} || clk_id === {{{ cDefine('CLOCK_MONOTONIC_RAW') }}}) {
+      now = VIREO.shownNow();
+    } else {
+      setErrNo({{{ cDefine('EINVAL') }}});
+      return -1;
+    }
+    {{{ makeSetValue('tp', C_STRUCTS.timespec.tv_sec, '(now/1000)|0', 'i32') }}};
+    {{{ makeSetValue('tp', C_STRUCTS.timespec.tv_nsec, '((now % 1000)*1000*1000)|0', 'i32') }}};
+    return 0;
+  },
+
+  vireo_hidden__deps: ['$VIREO'],
+  vireo_hidden: function() {
+    VIREO.watchVisibility();
+    return VIREO.run().stopsHidden && document.hidden ? 1 : 0;
+  },
+
+  // Not one timer while hidden: the page's own visibility event ends it.
+  vireo_wait_shown__deps: ['$VIREO'],
+  vireo_wait_shown: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var run = VIREO.run();
+      if (!document.hidden) return wakeUp();
+      if (run.onStop) run.onStop();
+      VIREO.onShown = function() {
+        if (run.stopped) return;
+        if (run.onGo) run.onGo();
+        VIREO.resume(wakeUp);
+      };
+    });
+  },
+
+  vireo_words__deps: ['$VIREO'],
+  vireo_words: function(text) {
+    var run = VIREO.run();
+    if (run.onWords) run.onWords(UTF8ToString(text));
   },
 
   vireo_next_input__deps: ['$VIREO'],

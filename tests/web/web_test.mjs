@@ -17,10 +17,13 @@
 // stops its own server on 127.0.0.1 and its own browser (Debian's chromium;
 // VIREO_CHROMIUM names another).
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { devices } from 'playwright-core';
+import { PNG } from 'pngjs';
 import { after, before, describe, test } from 'node:test';
 
 import {
@@ -459,6 +462,315 @@ describe('a print file from the disk is read as the preview tool reads it', () =
       assertNoPageErrors(page);
       await page.context().close();
       fs.rmSync(dir, { recursive: true });
+    });
+  }
+});
+
+// ---- the viewer on a phone, in fullscreen, hidden, with a screen reader ----------
+
+const PHONE = devices['Pixel 5'];
+const PHONE_SIDE = devices['Pixel 5 landscape'];
+
+// A finger on the screen through the browser's own touch events: down at
+// (x, y), moved by (dx, dy) in a few steps, held for ms, lifted.
+async function touch(page, x, y, { dx = 0, dy = 0, ms = 60 } = {}) {
+  const cdp = await page.context().newCDPSession(page);
+  const at = (px, py) => [{ x: px, y: py, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(x, y) });
+  for (let i = 1; i <= 5; i++) {
+    await page.waitForTimeout(ms / 6);
+    if (dx || dy) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(x + dx * i / 5, y + dy * i / 5) });
+  }
+  await page.waitForTimeout(ms / 6);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+async function centre(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  assert.ok(box, `${selector} is shown`);
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2, box };
+}
+
+async function tapKey(page, selector) {
+  const c = await centre(page, selector);
+  await touch(page, c.x, c.y);
+}
+
+// What the headless run shows after each step: a shot every tick, each step's
+// frames taken from a little after its key to the next step's key.
+async function stepFrames(steps, end, { machine = 'pc', key = frameKey } = {}) {
+  let events = '';
+  for (let t = 1; t < end; t++) {
+    for (const s of steps) for (const k of s.events ?? []) if (s.tick === t) events += `${t} key ${k}\n`;
+    events += `${t} shot f${t}.png\n`;
+  }
+  events += `${end} key Ctrl+C\n`;
+  const native = await runHeadless(demo, { machine, events });
+  const frameAt = (t) => key(readPng(path.join(native.dir, `f${t}.png`)));
+  steps.forEach((s, i) => {
+    const to = i + 1 < steps.length ? steps[i + 1].tick : end;
+    s.frames = new Set();
+    for (let t = s.tick + s.settle; t < to; t++) s.frames.add(frameAt(t));
+  });
+  return { native, frameAt };
+}
+
+test('on a phone, by touch alone: the menu, pages forward and back, help, speed, a pause, a section, leaving', async () => {
+  const screen = '#screen';
+  const steps = [
+    { name: 'the intro\'s first page', tick: 0, settle: 30 },
+    { name: 'the second page (a tap)', events: ['Down'], tick: 60, settle: 20, act: async (p) => {
+      const c = await centre(p, screen);
+      await touch(p, c.x, c.y);
+    } },
+    { name: 'the third page (a swipe to the left)', events: ['Down'], tick: 100, settle: 20, act: async (p) => {
+      const c = await centre(p, screen);
+      await touch(p, c.x + 60, c.y, { dx: -120 });
+    } },
+    { name: 'the second page again (a swipe to the right)', events: ['Up'], tick: 140, settle: 20, act: async (p) => {
+      const c = await centre(p, screen);
+      await touch(p, c.x - 60, c.y, { dx: 120 });
+    } },
+    { name: 'the menu (Menu)', events: ['Esc'], tick: 190, settle: 5, act: (p) => tapKey(p, '[data-key="Escape"]') },
+    { name: 'the help picture (Help)', events: ['F1'], tick: 240, settle: 5, act: (p) => tapKey(p, '[data-key="F1"]') },
+    { name: 'the menu from the help (Menu)', events: ['Esc'], tick: 280, settle: 5, act: (p) => tapKey(p, '[data-key="Escape"]') },
+    { name: 'the speed screen (Speed)', events: ['F4'], tick: 310, settle: 5, act: (p) => tapKey(p, '[data-key="F4"]') },
+    { name: 'the menu from the speed screen (Menu)', events: ['Esc'], tick: 350, settle: 5, act: (p) => tapKey(p, '[data-key="Escape"]') },
+    { name: 'the next section chosen (Right, Enter)', events: ['Right', 'Enter'], tick: 380, settle: 25, act: async (p) => {
+      await tapKey(p, '[data-key="ArrowRight"]');
+      await tapKey(p, '[data-key="Enter"]');
+    } },
+  ];
+  const end = 460;
+  const { native, frameAt } = await stepFrames(steps, end);
+  // Each touch changes the screen: a step is seen by a screen the step before
+  // it never shows.
+  steps.slice(1).forEach((s, i) => {
+    s.frames = new Set([...s.frames].filter((f) => !steps[i].frames.has(f)));
+    assert.ok(s.frames.size > 0, `${s.name} shows nothing of its own`);
+  });
+  // A pause held for twice the longest the section's screen stays unchanged
+  // on its own shows that the finger, not chance, kept it still.
+  let longest = 0, run = 0;
+  for (let t = 406; t < end; t++) {
+    run = frameAt(t) === frameAt(t - 1) ? run + 1 : 0;
+    longest = Math.max(longest, run);
+  }
+  const holdMs = Math.ceil((2 * longest + 10) * 65536 / 1193182 * 1000);
+
+  const page = await openPage(browser, PHONE);
+  await page.goto(pageUrl(server.url, { machine: 'pc' }));
+  await tapKey(page, '#again');
+  await page.waitForFunction(() => window.vireoStatus === 'running');
+  for (const s of steps) {
+    if (s.act) await s.act(page);
+    await waitForFrame(page, s.frames, s.name);
+  }
+
+  // A finger held on the screen is Ctrl held; lifted, the section goes on.
+  const c = await centre(page, screen);
+  const holding = touch(page, c.x, c.y, { ms: holdMs + 1200 });
+  await page.waitForTimeout(900);
+  const still = frameKey(await canvasFrame(page, 320, 200));
+  for (const stop = Date.now() + holdMs; Date.now() < stop;) {
+    await page.waitForTimeout(100);
+    assert.equal(frameKey(await canvasFrame(page, 320, 200)), still, 'the screen changed while the finger was held');
+  }
+  await holding;
+  const moved = Date.now() + 30000;
+  while (frameKey(await canvasFrame(page, 320, 200)) === still) {
+    assert.ok(Date.now() < moved, 'the demonstration did not go on after the finger was lifted');
+    await page.waitForTimeout(50);
+  }
+
+  // Pause tapped holds the pause until tapped again.
+  await tapKey(page, '#pause-key');
+  await page.waitForTimeout(400);
+  const paused = frameKey(await canvasFrame(page, 320, 200));
+  for (const stop = Date.now() + holdMs; Date.now() < stop;) {
+    await page.waitForTimeout(100);
+    assert.equal(frameKey(await canvasFrame(page, 320, 200)), paused, 'the screen changed while paused');
+  }
+  assert.equal(await page.getAttribute('#pause-key', 'aria-pressed'), 'true');
+  await tapKey(page, '#pause-key');
+  const unpaused = Date.now() + 30000;
+  while (frameKey(await canvasFrame(page, 320, 200)) === paused) {
+    assert.ok(Date.now() < unpaused, 'the demonstration did not go on after Pause was tapped again');
+    await page.waitForTimeout(50);
+  }
+
+  await tapKey(page, '[data-key="Ctrl+C"]');
+  const ending = await waitForEnd(page, 30000);
+  assert.deepEqual(ending, { code: native.code, text: native.out }, 'Leave leaves with the farewell');
+  // Every key a finger takes is at least 44 CSS pixels each way.
+  const small = await page.evaluate(() => [...document.querySelectorAll('#keypad button')]
+    .filter((b) => b.offsetParent && (b.offsetWidth < 44 || b.offsetHeight < 44)).map((b) => b.textContent));
+  assert.deepEqual(small, [], 'keys under 44 px');
+  assertNoPageErrors(page);
+  await page.context().close();
+  fs.rmSync(native.dir, { recursive: true });
+});
+
+test('fullscreen fills the viewport at one shape, and its keys still work by touch', async () => {
+  const page = await openPage(browser, PHONE_SIDE);
+  await page.goto(pageUrl(server.url, { machine: 'pc', autostart: 1 }));
+  await page.waitForFunction(() => window.vireoStatus === 'running');
+  const shape = () => page.evaluate(() => {
+    const c = document.querySelector('#screen').getBoundingClientRect();
+    return c.height / c.width;
+  });
+  const outside = await shape();
+  await tapKey(page, '#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement && document.fullscreenElement.id === 'stage');
+  await page.waitForTimeout(200);
+  const got = await page.evaluate(() => {
+    const r = (sel) => { const b = document.querySelector(sel).getBoundingClientRect(); return { x: b.x, y: b.y, w: b.width, h: b.height }; };
+    return { stage: r('#stage'), screen: r('#screen'), keys: [...document.querySelectorAll('#touch-keys button')].map((b) => r(`[data-key="${b.dataset.key}"]`)),
+      view: { w: window.innerWidth, h: window.innerHeight } };
+  });
+  assert.deepEqual([got.stage.w, got.stage.h], [got.view.w, got.view.h], 'the stage fills the viewport');
+  assert.ok(got.screen.h >= 0.85 * got.view.h || got.screen.w >= 0.85 * got.view.w, `the screen is ${got.screen.w} by ${got.screen.h}`);
+  for (const k of got.keys) assert.ok(k.x >= 0 && k.y >= 0 && k.x + k.w <= got.view.w && k.y + k.h <= got.view.h, 'every key is inside the viewport');
+  // The PC's screen keeps its 4:3 in and out of fullscreen, at every size.
+  const full = await shape();
+  for (const size of [{ width: 360, height: 740 }, { width: 1280, height: 720 }, { width: 900, height: 1000 }]) {
+    await page.setViewportSize(size);
+    await page.waitForTimeout(100);
+    assert.ok(Math.abs(await shape() - 0.75) < 0.01, `the shape at ${size.width} by ${size.height}`);
+  }
+  assert.ok(Math.abs(outside - 0.75) < 0.01 && Math.abs(full - 0.75) < 0.01, `the shape ${outside}, in fullscreen ${full}`);
+  await page.setViewportSize(PHONE_SIDE.viewport);
+  // The menu by touch in fullscreen: the screen changes to the menu's.
+  const before = frameKey(await canvasFrame(page, 320, 200));
+  await tapKey(page, '[data-key="Escape"]');
+  const menu = Date.now() + 10000;
+  while (frameKey(await canvasFrame(page, 320, 200)) === before) {
+    assert.ok(Date.now() < menu, 'Menu in fullscreen did not change the screen');
+    await page.waitForTimeout(50);
+  }
+  await tapKey(page, '#fullscreen');
+  await page.waitForFunction(() => !document.fullscreenElement);
+  assertNoPageErrors(page);
+  await page.context().close();
+});
+
+// Headless Chromium shows every tab, the one behind another too: the page is
+// hidden by what a hidden tab gives it, its visibility and the event.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+describe('a hidden page stands still and goes on from the same moment', () => {
+  test('on the real clock: the screen, the program and the machine\'s time stop', async () => {
+    const page = await openPage(browser);
+    await page.goto(pageUrl(server.url, { machine: 'pc', autostart: 1 }));
+    await page.waitForFunction(() => window.vireoStatus === 'running');
+    await page.waitForTimeout(1500);
+    await setHidden(page, true);
+    await page.waitForFunction(() => window.vireoStopped === true);
+    const at = await page.evaluate(() => ({ tick: window.vireo.tick(), turns: window.vireo.turns() }));
+    const frame = frameKey(await canvasFrame(page, 320, 200));
+    await page.waitForTimeout(3000);
+    const later = await page.evaluate(() => ({ tick: window.vireo.tick(), turns: window.vireo.turns() }));
+    assert.deepEqual(later, at, 'the program went on while hidden');
+    assert.equal(frameKey(await canvasFrame(page, 320, 200)), frame, 'the screen changed while hidden');
+    await setHidden(page, false);
+    await page.waitForFunction(() => window.vireoStopped === false);
+    // The time goes on from where it stopped: the three seconds hidden are not counted.
+    const shown = await page.evaluate(() => window.vireo.tick());
+    assert.ok(shown - at.tick <= 3, `the machine's time jumped from ${at.tick} to ${shown}`);
+    const moved = Date.now() + 30000;
+    while (frameKey(await canvasFrame(page, 320, 200)) === frame) {
+      assert.ok(Date.now() < moved, 'the demonstration did not go on once shown');
+      await page.waitForTimeout(50);
+    }
+    assertNoPageErrors(page);
+    await page.context().close();
+  });
+
+  test('on the virtual clock: no turn while hidden, and the run ends as the headless one', async () => {
+    const events = tourEvents('pc');
+    const native = await runHeadless(demo, { events });
+    const page = await openPage(browser);
+    // Started hidden: nothing runs until shown.
+    await page.goto(pageUrl(server.url, { machine: 'pc', clock: 'virtual', input: events }));
+    await setHidden(page, true);
+    await page.click('#again');
+    await page.waitForFunction(() => window.vireoStopped === true);
+    const turns = await page.evaluate(() => window.vireo.turns());
+    await page.waitForTimeout(1000);
+    assert.equal(await page.evaluate(() => window.vireo.turns()), turns, 'the run took turns while hidden');
+    await setHidden(page, false);
+    const end = await waitForEnd(page);
+    assert.deepEqual(end, { code: native.code, text: native.out });
+    const shots = await pageShots(page);
+    for (const name of fs.readdirSync(native.dir).filter((n) => n.endsWith('.png'))) {
+      assert.equal(imageDifference(shots[name], readPng(path.join(native.dir, name))), null, `${name} differs`);
+    }
+    assertNoPageErrors(page);
+    await page.context().close();
+    fs.rmSync(native.dir, { recursive: true });
+  });
+});
+
+// The text screens of the data file as the toolkit writes them out: each one's
+// rows that hold something, trimmed.
+function textScreens() {
+  const dir = tempDir('vireo-web-screens-');
+  execFileSync(path.join(path.dirname(demo), 'vireo-data'), ['export', path.join(path.dirname(demo), '47demo.dat'), dir]);
+  const screens = fs.readdirSync(path.join(dir, 'screens')).filter((n) => n.endsWith('.txt')).map((n) => {
+    const lines = fs.readFileSync(path.join(dir, 'screens', n), 'utf8').split('\n');
+    const rows = lines.slice(1, lines.indexOf('attributes')).map((l) => l.replace(/^\||\|$/g, '').trim());
+    return { name: n, rows: rows.filter((r) => r) };
+  });
+  fs.rmSync(dir, { recursive: true });
+  return screens.filter((s) => s.rows.length > 1);
+}
+
+test('the accessibility tree holds the words of the text screen shown, as they change', async () => {
+  const screens = textScreens();
+  const page = await openPage(browser);
+  await page.goto(pageUrl(server.url, { machine: 'handheld', autostart: 1, speed: -4 }));
+  const region = page.getByRole('log', { name: 'The words on the screen' });
+  // The screen reader's view of the region: a text screen's rows, whole.
+  const found = new Set();
+  for (const stop = Date.now() + 60000; Date.now() < stop && found.size < 2;) {
+    const tree = await region.ariaSnapshot();
+    const lines = tree.split('\n').map((l) => l.replace(/^\s*-\s*(text:\s*)?/, '').replace(/^"|"$/g, '').trim());
+    const text = lines.join('\n');
+    for (const s of screens) if (s.rows.every((r) => text.includes(r))) found.add(s.name);
+    await page.waitForTimeout(100);
+  }
+  assert.ok(found.size >= 2, `the region held ${found.size} whole text screens`);
+  // The canvas keeps its own name, and the region speaks quietly.
+  assert.equal(await page.getAttribute('#screen', 'aria-label'), 'The demonstration\'s screen');
+  assert.equal(await page.getAttribute('#screen-words', 'aria-live'), 'polite');
+  assertNoPageErrors(page);
+  await page.context().close();
+});
+
+describe('the Picture button saves the screen as a headless shot of the same tick holds it', () => {
+  for (const machine of ['pc', 'handheld']) {
+    test(machine, async () => {
+      const page = await openPage(browser);
+      await page.goto(pageUrl(server.url, { machine, autostart: 1 }));
+      await page.waitForFunction(() => window.vireoStatus === 'running');
+      // The intro's first page stands still from about 2.7 s to 4.8 s.
+      await page.waitForTimeout(3500);
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#picture')]);
+      const match = /^vireo-(pc|handheld)-tick-(\d+)\.png$/.exec(download.suggestedFilename());
+      assert.ok(match && match[1] === machine, download.suggestedFilename());
+      const native = await runHeadless(demo, { machine, events: `${match[2]} shot at.png\n${Number(match[2]) + 1} key Ctrl+C\n` });
+      const got = PNG.sync.read(fs.readFileSync(await download.path()));
+      assert.equal(imageDifference({ width: got.width, height: got.height, rgba: got.data }, readPng(path.join(native.dir, 'at.png'))), null);
+      assertNoPageErrors(page);
+      await page.context().close();
+      fs.rmSync(native.dir, { recursive: true });
     });
   }
 });

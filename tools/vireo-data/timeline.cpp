@@ -9,6 +9,7 @@
 #include "data/loaders.h"
 #include "diagnostics.h"
 #include "glyph_text.h"
+#include "label_text.h"
 #include "picture.h"
 #include "script_actions.h"
 #include "tables/script_language.h"
@@ -52,21 +53,6 @@ std::string trimmed(const std::string& s) {
     const size_t a = s.find_first_not_of(' ');
     if (a == std::string::npos) return "";
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
-// A label's glyph codes as text: code + 32 for the printable characters, the
-// extra symbols by what they show.
-std::string label_text(const std::vector<uint8_t>& codes) {
-    std::string s;
-    for (uint8_t c : codes) {
-        if (c < 95) s += static_cast<char>(c + 32);
-        else if (c == 95) s += '@';
-        else if (c == 96) s += "(c)";
-        else if (c == 97) s += "\u25A0";
-        else if (c == 98) s += "(R)";
-        else s += ' ';
-    }
-    return s;
 }
 
 // Row r of a text screen as UTF-8, its blank characters as blanks.

@@ -6,11 +6,17 @@
 // (the virtual clock runs flat out) still lets the page run every few
 // milliseconds. The JavaScript half is web/library_vireo.js.
 //
+// A hidden page stops the machine as a stop signal would (SIGTSTP, the
+// machine's suspend and resume): nothing runs until the page is shown again,
+// and the page's monotonic clock (web/library_vireo.js) does not count the time
+// it was hidden, so the demonstration goes on from the moment it stopped.
+//
 // The page build has no PNG code: a shot is handed to the page, read back from
 // the canvas as drawn, in the colours a PNG shot would have.
 #include <emscripten.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +40,10 @@ void vireo_yield();
 int vireo_next_input(char* key, char* code, int size, int* mods);
 // Whether a person can press keys: the run has a canvas on the page.
 int vireo_has_keyboard();
+// Whether the page is hidden (and this run is one that stops then).
+int vireo_hidden();
+// Comes back once the page is shown again; the page is told of the stop.
+void vireo_wait_shown();
 // The shot: from_canvas, read back from the canvas as drawn; else rgb.
 void vireo_shot(const char* path, int width, int height, const uint8_t* rgb, int from_canvas);
 }
@@ -44,6 +54,13 @@ constexpr double YIELD_EVERY_MS = 10;
 
 class WebHost;
 WebHost* current = nullptr;  // the one the shots draw on
+WebScreenWatch watch = nullptr;
+
+// The machine takes the stop at its next look at its signals, right after
+// this call, and so hands the host its suspend.
+void stop_when_hidden() {
+    if (vireo_hidden()) std::raise(SIGTSTP);
+}
 
 class WebHost : public Host {
 public:
@@ -87,6 +104,7 @@ public:
         if (stale_ && open_) draw();
         vireo_yield();
         last_yield_ = emscripten_get_now();
+        stop_when_hidden();
         take_input(input);
     }
 
@@ -95,12 +113,21 @@ public:
         if (stale_ && open_) draw();
         vireo_wait(ms);
         last_yield_ = emscripten_get_now();
+        stop_when_hidden();
         take_input(input);
     }
 
     bool has_keyboard() const override { return vireo_has_keyboard() != 0; }
 
     void shutdown() override { close_screen(); }
+
+    // The page is hidden: nothing goes on until it is shown again.
+    void suspend() override { vireo_wait_shown(); }
+    // Shown again: the whole screen drawn afresh.
+    void resume() override {
+        if (open_) draw();
+        last_yield_ = emscripten_get_now();
+    }
 
     // The screen as it is now, drawn, so that a shot reads what is there.
     bool shows_screen() {
@@ -116,6 +143,7 @@ private:
         rgba_.resize(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) rgba_[i] = colour_[frame_.pixels[i]];
         vireo_draw(reinterpret_cast<const uint8_t*>(rgba_.data()), frame_.width, frame_.height);
+        if (watch) watch(frame_);
     }
 
     void take_input(HostInput& input) {
@@ -136,6 +164,8 @@ private:
 }  // namespace
 
 std::unique_ptr<Host> make_web_host() { return std::make_unique<WebHost>(); }
+
+void set_web_screen_watch(WebScreenWatch w) { watch = w; }
 
 // The machine's shots end here in the page build (only the tools read PNG).
 bool write_png_rgb(const std::string& path, int width, int height, const uint8_t* rgb) {
