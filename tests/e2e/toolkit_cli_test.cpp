@@ -88,9 +88,36 @@ TEST_F(ToolkitCli, ListsAndChecksADamagedFileWithoutStopping) {
     for (const char* m : {"error: picture 0:", "error: script 8 (config): the file ends after", "the file is 146000 bytes"})
         EXPECT_NE(c.err.find(m), std::string::npos) << m << "\n" << c.err;
     RunResult l = kit({"list", "bad.dat"});
-    EXPECT_EQ(l.exit_code, 0);
+    EXPECT_EQ(l.exit_code, 1);
     EXPECT_NE(l.out.find("damaged"), std::string::npos);
     EXPECT_NE(l.out.find("cut short by the file's end"), std::string::npos);
+}
+
+// list lists whatever it can read, and a file that check refuses for its
+// size or for an item that does not read is damaged: one line and exit 1.
+TEST_F(ToolkitCli, ListSaysADamagedFileIsDamaged) {
+    ASSERT_EQ(kit({"build", kContent, "-o", "a.dat"}).exit_code, 0);
+    const std::string good = read_file(dir + "/a.dat");
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* damage;  // nullptr: sound
+    } cases[] = {
+        {"sound", good, nullptr},
+        {"empty", "", "(0 bytes where the directory's items take 146611, 106 pictures, 49 text screens, 9 scripts)"},
+        {"cut by a byte", good.substr(0, good.size() - 1), "(146610 bytes where the directory's items take 146611, 1 script)"},
+        {"a byte too many", good + "x", "(146612 bytes where the directory's items take 146611)"},
+    };
+    for (const auto& c : cases) {
+        write_file(dir + "/x.dat", c.bytes);
+        RunResult l = kit({"list", "x.dat"});
+        EXPECT_EQ(l.exit_code, c.damage ? 1 : 0) << c.what;
+        EXPECT_NE(l.out.find("scripts\n"), std::string::npos) << c.what << ": the list is there all the same";
+        EXPECT_EQ(l.err, c.damage ? std::string("error: x.dat: the file is damaged ") + c.damage +
+                                        "; 'vireo-data check x.dat' tells every problem\n"
+                                  : "")
+            << c.what;
+    }
 }
 
 // A small content folder, broken in one way per case.

@@ -92,6 +92,7 @@ TEST(PclBridge, RefusesAsThePreviewRefusesAndForgetsTheFileBefore) {
         "\x1b&l1O",               // a command never written
         "\x1b*p100x5YIntro\x07",  // a control byte in a text
         std::string("\x1b*p1\0x5Y", 8),
+        "\x1b*p32760x5YAB",  // a text that runs off the page
     };
     for (const std::string& file : bad) {
         SCOPED_TRACE(testing::PrintToString(file));

@@ -344,6 +344,8 @@ TEST_F(PclPreview, DamageIsRefusedAtItsOffset) {
         {e + "*p1x1Y" + e + "*r1A" + e + "*b2w", 12, "must end its command"},
         {e + "*p1x1Y" + e + "*z1X", 7, "unknown command group"},
         {e + "*p1x1Y" + e + "*c5q", 7, "unknown command"},
+        {e + "*p32730x1YAB", 12, "'B' at x 32760 runs off the page"},
+        {e + "*p1x32760Y" + e + "*r1A" + e + "*b0W" + e + "*b0W", 21, "row 2 of the raster at y 32760 runs off"},
         {e + "*p100", 0, "ends inside"},
         {e, 0, "ends inside a command"},
     };

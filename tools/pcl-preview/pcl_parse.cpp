@@ -2,6 +2,7 @@
 #include "pcl_parse.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -70,6 +71,12 @@ private:
             st_.text_run_open = true;
         }
         while (pos_ < size_ && data_[pos_] >= 0x20 && data_[pos_] <= 0x7E) {
+            // Each character moves the cursor one pitch on; the last one that
+            // fits leaves it on the page's right edge at most.
+            if (st_.x > PCL_MAX_VALUE - PCL_CHAR_PITCH)
+                return fail(pos_, "the character '" + std::string(1, static_cast<char>(data_[pos_])) +
+                                      "' at x " + std::to_string(st_.x) + " runs off the page (x at most " +
+                                      std::to_string(PCL_MAX_VALUE) + ")");
             page_.texts.back().text.push_back(static_cast<char>(data_[pos_]));
             st_.x += PCL_CHAR_PITCH;
             pos_++;
@@ -219,7 +226,15 @@ private:
         if (static_cast<size_t>(count) > left)
             return fail(start, cmd + ": the row's " + std::to_string(count) + " bytes run past the "
                                "end of the file (" + std::to_string(left) + " left)");
-        page_.rasters.back().rows.emplace_back(data_ + pos_, data_ + pos_ + count);
+        // The raster's end leaves the cursor below its last row: that too stays
+        // on the page.
+        PclRaster& r = page_.rasters.back();
+        const int below = r.y + PCL_RASTER_DOT * static_cast<int>(r.rows.size() + 1);
+        if (below > PCL_MAX_VALUE)
+            return fail(start, cmd + ": row " + std::to_string(r.rows.size() + 1) + " of the raster at y " +
+                                   std::to_string(r.y) + " runs off the page (its foot at y " +
+                                   std::to_string(below) + ", at most " + std::to_string(PCL_MAX_VALUE) + ")");
+        r.rows.emplace_back(data_ + pos_, data_ + pos_ + count);
         pos_ += static_cast<size_t>(count);
         return true;
     }

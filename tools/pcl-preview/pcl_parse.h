@@ -7,9 +7,10 @@
 //   printable characters: text at the cursor, 10 per inch.
 // Parameters of one group may be combined in any order, as PCL allows. Anything
 // else (another command, a control byte, a sign or a leading zero in a number,
-// a command out of place, a file that ends inside a command or a raster) is
-// refused with the byte offset where it starts: a preview that guessed would
-// hide the very faults it is there to show.
+// a command out of place, a file that ends inside a command or a raster, text
+// or a raster that would take the cursor off the page, beyond PCL_MAX_VALUE)
+// is refused with the byte offset where it starts: a preview that guessed
+// would hide the very faults it is there to show.
 //
 // Use:
 //   PclDocument doc;  PclError err;
@@ -21,7 +22,8 @@
 #include <string>
 #include <vector>
 
-// Positions are PCL dots from the logical page's left edge and the top margin.
+// Positions are PCL dots from the logical page's left edge and the top margin,
+// 0 to PCL_MAX_VALUE, and so is the cursor after every text and raster.
 struct PclText {
     int x = 0, y = 0;  // left end of the baseline
     std::string text;

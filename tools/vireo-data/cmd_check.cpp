@@ -43,16 +43,22 @@ const char kListUsage[] =
     "Lists every item of a data file: where it lies, how long it is, what it\n"
     "holds (a picture's size, a script's pages and actions), and which items are\n"
     "the blank fillers of a build. --names takes the pictures' and screens' names\n"
-    "from a content folder's file names.\n";
+    "from a content folder's file names.\n"
+    "\n"
+    "A damaged file (of another size than the directory's, or with items that do\n"
+    "not read) is listed as far as it reads, and then said to be damaged: exit\n"
+    "code 1 ('vireo-data check' tells every problem). Otherwise 0.\n";
 
 bool read_items(const std::string& path, DataItems& items) {
     std::vector<uint8_t> file;
     return load_data_file(path, file, items);
 }
 
-std::string script_summary(const std::vector<uint8_t>& s, int n) {
+// What the script holds; damaged is set when it is not a whole run of actions.
+std::string script_summary(const std::vector<uint8_t>& s, int n, bool& damaged) {
+    damaged = true;
     if (s.size() != script_sizes[n]) return "cut short by the file's end";
-    if (is_padding_script(s, n)) return "padding only (filler)";
+    if (is_padding_script(s, n)) return damaged = false, "padding only (filler)";
     int pages = 0, actions = 0, padding = 0;
     size_t pos = 0, padding_bytes = 0;
     while (pos < s.size()) {
@@ -64,6 +70,7 @@ std::string script_summary(const std::vector<uint8_t>& s, int n) {
         if (is_padding_action(a)) padding++, padding_bytes += a.length;
         pos += a.length;
     }
+    damaged = false;
     // Each action takes up to one timer tick (18.2 a second).
     return strf("%d page%s, %d actions, %d of them padding (%zu bytes, up to %.1f s)", pages, pages == 1 ? "" : "s",
                 actions, padding, padding_bytes, padding * 65536.0 / 1193182.0);
@@ -119,9 +126,12 @@ int run_list(int argc, char** argv) {
     if (cl.has("--names") && !scan_content(cl.get("--names", ""), cf, d)) return d.print(), EXIT_PROBLEMS;
     DataItems items;
     if (!read_items(cl.operands[0], items)) return EXIT_PROBLEMS;
-    std::printf("%s: %zu bytes\n\npictures\n  num  offset  length  contents\n", cl.operands[0].c_str(), items.file_size);
+    const std::string& path = cl.operands[0];
+    std::printf("%s: %zu bytes\n\npictures\n  num  offset  length  contents\n", path.c_str(), items.file_size);
+    int damaged[3] = {};  // pictures, text screens, scripts
     for (int n = 0; n < PICTURE_COUNT; n++) {
         const PictureItem& p = items.pictures[n];
+        damaged[0] += !p.ok;
         std::string what = !p.ok ? "damaged: " + p.problem
                          : strf("%d by %d%s", p.picture.width, p.picture.height,
                                 is_filler_picture(p.picture, n) ? " (filler)" : "");
@@ -132,14 +142,31 @@ int run_list(int argc, char** argv) {
     std::printf("\ntext screens\n  num  offset  length  contents\n");
     for (int n = 0; n < SCREEN_COUNT; n++) {
         const ScreenItem& s = items.screens[n];
+        damaged[1] += !s.ok;
         std::string what = !s.ok ? "damaged: " + s.problem : is_blank_screen(s.screen) ? "blank (filler)" : "text";
         const std::string& name = cf.names.screen_name[n];
         std::printf("  %3d  %6u  %6u  %s%s%s\n", n, screen_item_offset(n), screen_item_length(n), what.c_str(),
                     name.empty() ? "" : "  ", name.c_str());
     }
     std::printf("\nscripts\n  num  offset  length  contents\n");
-    for (int n = 0; n < SCRIPT_COUNT; n++)
-        std::printf("  %3d  %6u  %6u  %s  %s\n", n, script_item_offset(n), script_sizes[n],
-                    script_summary(items.scripts[n], n).c_str(), script_names[n]);
-    return 0;
+    for (int n = 0; n < SCRIPT_COUNT; n++) {
+        bool script_damaged = false;
+        const std::string what = script_summary(items.scripts[n], n, script_damaged);
+        damaged[2] += script_damaged;
+        std::printf("  %3d  %6u  %6u  %s  %s\n", n, script_item_offset(n), script_sizes[n], what.c_str(),
+                    script_names[n]);
+    }
+    // A file that check refuses for its size or for an item that does not
+    // read is damaged, and the list says so in its exit code too.
+    std::string damage;
+    if (items.file_size != DATA_FILE_LENGTH)
+        damage = strf("%zu bytes where the directory's items take %u", items.file_size, DATA_FILE_LENGTH);
+    const char* kinds[3][2] = {{"picture", "pictures"}, {"text screen", "text screens"}, {"script", "scripts"}};
+    for (int k = 0; k < 3; k++)
+        if (damaged[k])
+            damage += strf("%s%d %s", damage.empty() ? "" : ", ", damaged[k], kinds[k][damaged[k] != 1]);
+    if (damage.empty()) return 0;
+    std::fprintf(stderr, "error: %s: the file is damaged (%s); 'vireo-data check %s' tells every problem\n",
+                 path.c_str(), damage.c_str(), path.c_str());
+    return EXIT_PROBLEMS;
 }
