@@ -21,7 +21,11 @@
   // margin (tools/pcl-preview/pcl_render.h).
   const PAGE_WIDTH_DOTS = 2550, PAGE_HEIGHT_DOTS = 3300;
   const LOGICAL_LEFT_DOTS = 75, TOP_MARGIN_DOTS = 150;
-  const CHAR_PITCH_DOTS = 30, FONT_DOTS = 50, RASTER_DOT = 4;
+  const CHAR_PITCH_DOTS = 30, RASTER_DOT = 4;
+  // The captions' digits and capitals stand as high as the printer's 12-point
+  // font sets them, each glyph in the middle of its cell, whatever the font's
+  // proportions: the preview tool's sizing (tools/pcl-preview/pcl_render.cpp).
+  const FIGURE_HEIGHT_DOTS = 33;
   // Drawn at 75 dots per inch, each picture's pixel is one of the canvas's
   // (times the screen's pixel ratio), so the pictures stay sharp.
   const DOTS_PER_PIXEL = RASTER_DOT;
@@ -140,12 +144,18 @@
     }
     for (const r of page.rasters) drawRaster(g, r, px(LOGICAL_LEFT_DOTS + r.x), px(TOP_MARGIN_DOTS + r.y), ratio);
     // Each character at its own pitch position, as the printer sets them.
-    g.font = `${FONT_DOTS * scale}px ${FONT}`;
+    const REFERENCE = 100;
+    g.font = `${REFERENCE}px ${FONT}`;
+    const ascent = g.measureText('0123456789').actualBoundingBoxAscent;
+    const size = ascent > 0 ? REFERENCE * FIGURE_HEIGHT_DOTS / ascent : 50;
+    const penOffset = (CHAR_PITCH_DOTS - g.measureText('0').width * size / REFERENCE) / 2;
+    g.font = `${size * scale}px ${FONT}`;
     g.textBaseline = 'alphabetic';
     for (const t of page.texts) {
       for (let i = 0; i < t.text.length; i++) {
         if (t.text[i] === ' ') continue;
-        g.fillText(t.text[i], (LOGICAL_LEFT_DOTS + t.x + CHAR_PITCH_DOTS * i) * scale, (TOP_MARGIN_DOTS + t.y) * scale);
+        g.fillText(t.text[i], (LOGICAL_LEFT_DOTS + t.x + CHAR_PITCH_DOTS * i + penOffset) * scale,
+          (TOP_MARGIN_DOTS + t.y) * scale);
       }
     }
   }

@@ -246,6 +246,35 @@ TEST_F(PclPreview, RenderedPagePutsEachPixelWhereThePrinterWould) {
     cairo_surface_destroy(s);
 }
 
+// The date at a full page's foot stands under the bottom rule of the last
+// picture's frame, with three rows of paper between them, as a printer's
+// 12-point font at 10 characters to the inch sets it: its digits are no
+// taller than a printer's.
+TEST_F(PclPreview, DateStandsThreeRowsClearOfTheFrameAbove) {
+    PclDocument doc;
+    PclError err;
+    ASSERT_TRUE(parse(print_run(), doc, err));
+    const PclPage& full = doc.pages[1];
+    ASSERT_EQ(full.rasters.size(), 10u);
+    const PclText& date = full.texts.back();
+    ASSERT_EQ(date.text, "11/05/24");
+    cairo_surface_t* s = render_page_dots(full);
+    ASSERT_NE(s, nullptr);
+    const std::vector<bool> dots = surface_dots(s);
+    cairo_surface_destroy(s);
+    const int left = LOGICAL_LEFT_DOTS + date.x, right = left + PCL_CHAR_PITCH * 8;
+    const int rule = TOP_MARGIN_DOTS + full.rasters.back().y + 4 * 128 + 1;  // the frame's bottom rule
+    auto row_dark = [&](int y) {
+        for (int x = left; x < right; x++)
+            if (dots[static_cast<size_t>(y) * PAGE_WIDTH_DOTS + x]) return true;
+        return false;
+    };
+    ASSERT_TRUE(row_dark(rule));
+    int top = rule + 1;
+    while (top < TOP_MARGIN_DOTS + date.y && !row_dark(top)) top++;
+    EXPECT_EQ(top - rule - 1, 3) << "rows of paper between the rule and the date";
+}
+
 // The dots of the PNG pages, set straight into the page's bits, are the
 // cairo render's cut at mid grey: every page of a print run, and a page of
 // rules, rasters and text that cross words and run off the paper.

@@ -21,8 +21,15 @@
 
 namespace {
 
-constexpr double FONT_SIZE_DOTS = 50.0;  // 12 point at 300 dpi
 constexpr const char* FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+// The printer's 12-point caption font at 10 characters to the inch sets its
+// digits and capitals 33 dots high on the baseline (the date under a full
+// page's last frame keeps three rows of paper free below its bottom rule),
+// each glyph in the middle of its 30-dot cell. The preview's font is sized
+// so that its own digits are as high, and each glyph set in the middle of
+// the cell, whatever the font's proportions.
+constexpr double PRINTER_FIGURE_HEIGHT_DOTS = 33.0;
 
 // The font is read straight from its file rather than looked up, so that every
 // machine draws the same captions; loaded once and kept for the process.
@@ -36,6 +43,36 @@ cairo_font_face_t* caption_font() {
                                           CAIRO_FONT_WEIGHT_NORMAL);
     }();
     return face;
+}
+
+// The caption font's size in dots, and how far right of a cell's left edge
+// each glyph's pen goes to stand in the middle of the cell: measured once
+// from the font itself.
+struct CaptionMetrics {
+    double size = 50.0;
+    double pen_offset = 0.0;
+};
+
+const CaptionMetrics& caption_metrics() {
+    static const CaptionMetrics metrics = [] {
+        CaptionMetrics m;
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_font_face(cr, caption_font());
+        constexpr double REFERENCE = 100.0;
+        cairo_set_font_size(cr, REFERENCE);
+        cairo_text_extents_t figures, cell;
+        cairo_text_extents(cr, "0123456789", &figures);
+        cairo_text_extents(cr, "0", &cell);
+        if (cairo_status(cr) == CAIRO_STATUS_SUCCESS && figures.y_bearing < 0) {
+            m.size = REFERENCE * PRINTER_FIGURE_HEIGHT_DOTS / -figures.y_bearing;
+            m.pen_offset = (PCL_CHAR_PITCH - cell.x_advance * m.size / REFERENCE) / 2;
+        }
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        return m;
+    }();
+    return metrics;
 }
 
 // A raster becomes a one-bit mask painted black, so that its squares stay sharp
@@ -90,7 +127,8 @@ void draw_text(cairo_t* cr, const PclText& t) {
     for (size_t i = 0; i < t.text.size(); i++) {
         if (t.text[i] == ' ') continue;
         const char one[2] = {t.text[i], 0};
-        cairo_move_to(cr, LOGICAL_LEFT_DOTS + t.x + PCL_CHAR_PITCH * static_cast<double>(i),
+        cairo_move_to(cr, LOGICAL_LEFT_DOTS + t.x + PCL_CHAR_PITCH * static_cast<double>(i) +
+                              caption_metrics().pen_offset,
                       TOP_MARGIN_DOTS + t.y);
         cairo_show_text(cr, one);
     }
@@ -101,7 +139,7 @@ void draw_text(cairo_t* cr, const PclText& t) {
 void render_page(cairo_t* cr, const PclPage& page) {
     cairo_save(cr);
     cairo_set_font_face(cr, caption_font());
-    cairo_set_font_size(cr, FONT_SIZE_DOTS);
+    cairo_set_font_size(cr, caption_metrics().size);
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (const PclRule& r : page.rules) {
         cairo_rectangle(cr, LOGICAL_LEFT_DOTS + r.x, TOP_MARGIN_DOTS + r.y, r.width, r.height);
@@ -237,7 +275,7 @@ const std::vector<GlyphRun>& glyph_runs(char c) {
             cairo_paint(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
             cairo_set_font_face(cr, caption_font());
-            cairo_set_font_size(cr, FONT_SIZE_DOTS);
+            cairo_set_font_size(cr, caption_metrics().size);
             draw_text(cr, PclText{PEN_X - LOGICAL_LEFT_DOTS, PEN_Y - TOP_MARGIN_DOTS,
                                   std::string(1, static_cast<char>(ch))});
             cairo_destroy(cr);
