@@ -11,17 +11,28 @@ struct FileCloser {
 };
 }  // namespace
 
-bool write_png_rgb(const std::string& path, int width, int height, const uint8_t* rgb) {
-    std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+namespace {
+void append_bytes(png_structp png, png_bytep data, png_size_t n) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+void no_flush(png_structp) {}
+// A libpng failure ends the encoding through the jump; nothing is printed.
+[[noreturn]] void png_failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_warned(png_structp, png_const_charp) {}
+}  // namespace
+
+bool encode_png_rgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& out) {
+    out.clear();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
+        out.clear();
         return false;
     }
-    png_init_io(png, f.get());
+    png_set_write_fn(png, &out, append_bytes, no_flush);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -29,7 +40,15 @@ bool write_png_rgb(const std::string& path, int width, int height, const uint8_t
         png_write_row(png, const_cast<png_bytep>(rgb + static_cast<size_t>(y) * width * 3));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fflush(f.get()) == 0;
+    return true;
+}
+
+bool write_png_rgb(const std::string& path, int width, int height, const uint8_t* rgb) {
+    std::vector<uint8_t> bytes;
+    if (!encode_png_rgb(width, height, rgb, bytes)) return false;
+    std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
+    if (!f) return false;
+    return std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() && std::fflush(f.get()) == 0;
 }
 
 bool read_png_rgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb,

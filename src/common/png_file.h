@@ -9,6 +9,10 @@
 // Writes width x height RGB pixels (3 bytes each, rows top first). False on failure.
 bool write_png_rgb(const std::string& path, int width, int height, const uint8_t* rgb);
 
+// The same PNG file's bytes, made in memory, for a writer that handles its
+// own file. False (nothing in png) when libpng fails.
+bool encode_png_rgb(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& png);
+
 // Reads any PNG as 8-bit RGB. False (with err) on failure.
 bool read_png_rgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb,
                   std::string& err);

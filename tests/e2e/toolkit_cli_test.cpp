@@ -327,6 +327,60 @@ TEST_F(ToolkitCli, AnOutputThatIsAFolderIsRefused) {
     EXPECT_TRUE(fs::is_empty(dir + "/pg-1.png"));
 }
 
+// A file size limit (ulimit -f) fails the write that reaches it, in every
+// writer of the tools: one line names the file and says why, exit 1, and no
+// file is left cut at the limit (an old data file stays whole).
+TEST_F(ToolkitCli, AFileSizeLimitFailsTheWriteWithOneLine) {
+    ASSERT_EQ(kit({"build", kContent, "-o", "a.dat"}).exit_code, 0);
+    // Two pages, each with a picture of noise that no PNG or PDF packs small.
+    std::mt19937 noise(24);
+    std::string pcl;
+    for (int page = 0; page < 2; page++) {
+        pcl += "\x1b*p100x35Y\x1b*r1A";
+        for (int row = 0; row < 128; row++) {
+            pcl += "\x1b*b30W";
+            for (int i = 0; i < 30; i++) pcl += static_cast<char>(noise());
+        }
+        pcl += "\x1b*rB\x1b" "E";
+    }
+    write_file(dir + "/p.pcl", pcl);
+    const struct {
+        const char* what;
+        std::string tool, command;  // a shell's command line after the tool
+        int limit_blocks;           // of 512 bytes
+        const char* says;
+    } cases[] = {
+        {"build", "vireo-data", "build " + kContent + " -o x.dat", 200, "error: x.dat: cannot be written: File too large"},
+        {"disasm -o", "vireo-data", "disasm a.dat -o s.txt", 2, "error: s.txt: cannot be written: File too large"},
+        {"export", "vireo-data", "export a.dat ex", 2, "error: ex/pictures/000.png: cannot be written: File too large"},
+        {"list on standard output", "vireo-data", "list a.dat >l.txt", 2,
+         "error: standard output: cannot be written: File too large"},
+        {"the pages and the PDF", "pcl-preview", "--png-prefix pg --pdf q.pdf p.pcl", 2,
+         "pcl-preview: pg-1.png: cannot be written: File too large"},
+        {"the PDF", "pcl-preview", "--pdf q.pdf p.pcl", 2, "pcl-preview: q.pdf: cannot be written: File too large"},
+    };
+    for (const auto& c : cases) {
+        write_file(dir + "/x.dat", "the old file");
+        RunOptions o;
+        o.cwd = dir;
+        o.args = {"-c", "ulimit -f " + std::to_string(c.limit_blocks) + " && exec \"$0\" " + c.command,
+                  out_dir() + "/" + c.tool};
+        RunResult r = run_program("/bin/sh", o);
+        EXPECT_EQ(r.exit_code, 1) << c.what;
+        EXPECT_EQ(r.err, std::string(c.says) + "\n") << c.what;
+        EXPECT_EQ(read_file(dir + "/x.dat"), "the old file") << c.what;
+        const size_t limit = 512u * static_cast<size_t>(c.limit_blocks);
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_EQ(name.rfind("x.dat.", 0), std::string::npos) << c.what << ": " << name << " left behind";
+            if (e.is_regular_file() && name != "l.txt") {
+                EXPECT_NE(e.file_size(), limit) << c.what << ": " << e.path() << " cut at the limit";
+            }
+        }
+        fs::remove_all(dir + "/ex");
+    }
+}
+
 // The menu picture and the title of the introduction, exported from the
 // built file, against the program's own screen: dark where the shot is dark.
 TEST_F(ToolkitCli, TheProgramShowsWhatTheToolkitBuilt) {

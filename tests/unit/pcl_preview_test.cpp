@@ -332,7 +332,7 @@ TEST_F(PclPreview, APageThatCannotBeWrittenIsReportedInItsPlace) {
         ASSERT_EQ(errors.size(), doc.pages.size());
         EXPECT_EQ(errors[0], "") << workers;
         EXPECT_TRUE(std::filesystem::exists(paths[0]));
-        EXPECT_EQ(errors[1], paths[1] + ": No such file or directory") << workers;
+        EXPECT_EQ(errors[1], paths[1] + ": cannot be written: No such file or directory") << workers;
         for (size_t p = 2; p < errors.size(); p++) {
             if (!errors[p].empty()) {
                 EXPECT_EQ(errors[p], paths[p] + ": not written, as an earlier page failed");

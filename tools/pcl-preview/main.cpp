@@ -37,7 +37,16 @@ static int usage_error(const char* what) {
     return 2;
 }
 
+// The lines that went to standard output, all of them, or the exit code 1.
+static int finish(int code) {
+    std::string err;
+    if (standard_output_written(err)) return code;
+    fprintf(stderr, "pcl-preview: %s\n", err.c_str());
+    return 1;
+}
+
 int main(int argc, char** argv) {
+    fail_writes_at_the_file_size_limit();
     std::string png_prefix, pdf_path, input;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
@@ -99,7 +108,7 @@ int main(int argc, char** argv) {
     for (const PclPage& p : doc.pages) pictures += p.rasters.size();
     printf("%s: %zu page%s, %zu picture%s\n", input.c_str(), doc.pages.size(),
            doc.pages.size() == 1 ? "" : "s", pictures, pictures == 1 ? "" : "s");
-    if (doc.pages.empty()) return 0;  // a declined print run leaves an empty file
+    if (doc.pages.empty()) return finish(0);  // a declined print run leaves an empty file
     if (!doc.pages.back().ended_by_reset)
         printf("The last page has no reset after it: the printer ejects it when the job ends.\n");
 
@@ -138,5 +147,5 @@ int main(int argc, char** argv) {
         }
         printf("wrote %s\n", pdf_path.c_str());
     }
-    return 0;
+    return finish(0);
 }

@@ -19,6 +19,8 @@
 #include <system_error>
 #include <thread>
 
+#include "input_file.h"
+
 namespace {
 
 constexpr const char* FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
@@ -230,9 +232,17 @@ struct PngFailure {
 
 void png_warned(png_structp, png_const_charp) {}
 
-// Writes the dots of an A1 surface as a one-bit grey PNG: libpng turns the
-// set bits black (0) and takes the dots in the surface's bit order.
-bool write_dots_png(cairo_surface_t* surface, FILE* f, int zlib_level, PngFailure& failure) {
+void append_png_bytes(png_structp png, png_bytep data, png_size_t n) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+
+void no_flush(png_structp) {}
+
+// The dots of an A1 surface as a one-bit grey PNG file's bytes, made in
+// memory: libpng turns the set bits black (0) and takes the dots in the
+// surface's bit order.
+bool encode_dots_png(cairo_surface_t* surface, std::vector<uint8_t>& out, int zlib_level, PngFailure& failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, png_failed, png_warned);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -240,7 +250,7 @@ bool write_dots_png(cairo_surface_t* surface, FILE* f, int zlib_level, PngFailur
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &out, append_png_bytes, no_flush);
     png_set_compression_level(png, zlib_level);
     png_set_IHDR(png, info, PAGE_WIDTH_DOTS, PAGE_HEIGHT_DOTS, 1, PNG_COLOR_TYPE_GRAY,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -340,19 +350,15 @@ bool write_page_png(const PclPage& page, const std::string& path, std::string& e
         return false;
     }
     PngFailure failure;
-    FILE* f = fopen(path.c_str(), "wb");
-    bool ok = f && write_dots_png(surface, f, zlib_level, failure);
-    const int open_errno = errno;
+    std::vector<uint8_t> png;
+    const bool made = encode_dots_png(surface, png, zlib_level, failure);
     cairo_surface_destroy(surface);
-    if (f && fclose(f) != 0 && ok) {
-        ok = false;
-        snprintf(failure.message, sizeof failure.message, "%s", strerror(errno));
-    }
-    if (!ok) {
-        err = path + ": " + (!f ? strerror(open_errno) : failure.message[0] ? failure.message : "cannot be written");
+    if (!made) {
+        err = path + ": the PNG cannot be made: " + (failure.message[0] ? failure.message : "libpng failed");
         return false;
     }
-    return true;
+    // The whole file or none: a write that fails takes away what it wrote.
+    return write_whole_file(path, png.data(), png.size(), err);
 }
 
 std::vector<std::string> write_pages_png(const PclDocument& doc,
@@ -383,10 +389,25 @@ std::vector<std::string> write_pages_png(const PclDocument& doc,
     return errors;
 }
 
+namespace {
+
+cairo_status_t append_pdf_bytes(void* closure, const unsigned char* data, unsigned int n) {
+    auto* out = static_cast<std::vector<uint8_t>*>(closure);
+    out->insert(out->end(), data, data + n);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
 bool write_pdf(const PclDocument& doc, const std::string& path, std::string& err) {
-    // 72 points to the inch on paper of 612 by 792 points.
-    cairo_surface_t* surface = cairo_pdf_surface_create(
-        path.c_str(), PAGE_WIDTH_DOTS * 72.0 / 300, PAGE_HEIGHT_DOTS * 72.0 / 300);
+    // A folder, a pipe or a device is said at once, before the pages are drawn.
+    err = output_target_problem(path);
+    if (!err.empty()) return false;
+    // Made in memory, then written whole or not at all. 72 points to the inch
+    // on paper of 612 by 792 points.
+    std::vector<uint8_t> pdf;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+        append_pdf_bytes, &pdf, PAGE_WIDTH_DOTS * 72.0 / 300, PAGE_HEIGHT_DOTS * 72.0 / 300);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, 72.0 / 300, 72.0 / 300);
     for (const PclPage& page : doc.pages) {
@@ -402,5 +423,5 @@ bool write_pdf(const PclDocument& doc, const std::string& path, std::string& err
         err = path + ": " + cairo_status_to_string(status);
         return false;
     }
-    return true;
+    return write_whole_file(path, pdf.data(), pdf.size(), err);
 }

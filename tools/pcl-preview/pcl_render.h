@@ -39,7 +39,9 @@ cairo_surface_t* render_page_dots(const PclPage& page);
 constexpr int PAGE_PNG_LEVEL = 4;
 
 // One page as a 2550 by 3300 PNG of one bit a pixel, black and white; all
-// pages as one PDF. On failure false, with err saying why.
+// pages as one PDF. Each file is made in memory and written whole or not at
+// all: on failure false, with err saying why ("PATH: cannot be written: File
+// too large"), and nothing of the file left.
 bool write_page_png(const PclPage& page, const std::string& path, std::string& err,
                     int zlib_level = PAGE_PNG_LEVEL);
 bool write_pdf(const PclDocument& doc, const std::string& path, std::string& err);

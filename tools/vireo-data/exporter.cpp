@@ -1,9 +1,7 @@
 #include "exporter.h"
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "data/directory.h"
 #include "data/text_font.h"
@@ -24,21 +22,26 @@ bool may_write(const std::string& path, Diagnostics& d) {
     return problem.empty();
 }
 
-bool write_png(const std::string& path, const Picture& p, int scale, Diagnostics& d) {
-    std::string err;
-    if (!may_write(path, d)) return false;
-    if (!write_picture_png(path, p, scale, err)) return d.error("", err), false;
-    return true;
-}
+// A write that fails (a full disk, a file size limit) ends the export: the
+// files after it would fail as well, each with a line of its own.
+struct Writes {
+    Diagnostics& d;
+    bool failed = false;
 
-bool write_text(const std::string& path, const std::string& text, Diagnostics& d) {
-    if (!may_write(path, d)) return false;
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) d.error(path, std::string("cannot be written: ") + std::strerror(errno));
-    return static_cast<bool>(out);
-}
+    bool png(const std::string& path, const Picture& p, int scale) {
+        std::string err;
+        if (!may_write(path, d)) return false;
+        if (!write_picture_png(path, p, scale, err)) return d.error("", err), failed = true, false;
+        return true;
+    }
+
+    bool text(const std::string& path, const std::string& text) {
+        std::string err;
+        if (!may_write(path, d)) return false;
+        if (!write_whole_file(path, text.data(), text.size(), err)) return d.error("", err), failed = true, false;
+        return true;
+    }
+};
 
 bool make_dir(const fs::path& p, Diagnostics& d) {
     std::error_code ec;
@@ -100,6 +103,7 @@ bool export_data(const DataItems& items, const ExportOptions& o, ExportCounts& c
     if (!make_dir(root / "pictures", d) || !make_dir(root / "screens", d) || !make_dir(root / "scripts", d))
         return false;
     if (o.preview_scale > 0 && !make_dir(root / "previews", d)) return false;
+    Writes w{d};
     for (int n = 0; n < PICTURE_COUNT; n++) {
         const PictureItem& it = items.pictures[n];
         if (!it.ok) {
@@ -111,10 +115,12 @@ bool export_data(const DataItems& items, const ExportOptions& o, ExportCounts& c
             d.note(strf("picture %d", n), "has set bits beyond its width, which a picture file cannot keep; built again, its item differs");
         if (o.all || !is_filler_picture(it.picture, n)) {
             const std::string path = (root / "pictures" / picture_file_name(n, o.names)).string();
-            if (write_png(path, p, 1, d)) c.pictures++;
+            if (w.png(path, p, 1)) c.pictures++;
+            if (w.failed) return false;
         }
         if (o.preview_scale > 0) {
-            if (write_png((root / "previews" / strf("picture-%03d.png", n)).string(), p, o.preview_scale, d)) c.previews++;
+            if (w.png((root / "previews" / strf("picture-%03d.png", n)).string(), p, o.preview_scale)) c.previews++;
+            if (w.failed) return false;
         }
     }
     for (int n = 0; n < SCREEN_COUNT; n++) {
@@ -126,14 +132,15 @@ bool export_data(const DataItems& items, const ExportOptions& o, ExportCounts& c
         if (o.all || !is_blank_screen(it.screen)) {
             const std::string comment = strf("Text screen %d%s%s", n, o.names.screen_name[n].empty() ? "" : ": ",
                                              o.names.screen_name[n].c_str());
-            if (write_text((root / "screens" / screen_file_name(n, o.names)).string(),
-                           format_text_screen(it.screen, comment), d))
+            if (w.text((root / "screens" / screen_file_name(n, o.names)).string(), format_text_screen(it.screen, comment)))
                 c.screens++;
+            if (w.failed) return false;
         }
         if (o.preview_scale > 0) {
-            if (write_png((root / "previews" / strf("screen-%03d.png", n)).string(), screen_picture(it.screen),
-                          o.preview_scale, d))
+            if (w.png((root / "previews" / strf("screen-%03d.png", n)).string(), screen_picture(it.screen),
+                      o.preview_scale))
                 c.previews++;
+            if (w.failed) return false;
         }
     }
     for (int n = 0; n < SCRIPT_COUNT; n++) {
@@ -144,9 +151,10 @@ bool export_data(const DataItems& items, const ExportOptions& o, ExportCounts& c
         }
         if (!o.all && is_padding_script(s, n)) continue;
         const std::string title = strf("Script %d (%s), %u bytes", n, script_names[n], script_sizes[n]);
-        if (write_text((root / "scripts" / script_file_name(n)).string(),
-                       disassemble_script(s.data(), s.size(), o.names, title), d))
+        if (w.text((root / "scripts" / script_file_name(n)).string(),
+                   disassemble_script(s.data(), s.size(), o.names, title)))
             c.scripts++;
+        if (w.failed) return false;
     }
     return d.errors.size() == before;
 }

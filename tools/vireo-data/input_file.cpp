@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,4 +100,39 @@ std::string output_target_problem(const std::string& path) {
         return {};  // a new file, or a link to one that is yet to be made
     }
     return S_ISREG(st.st_mode) ? std::string() : not_a_file(path, "written", st.st_mode);
+}
+
+bool write_whole_file(const std::string& path, const void* bytes, size_t n, std::string& err) {
+    err = output_target_problem(path);
+    if (!err.empty()) return false;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        err = path + ": cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    size_t done = 0;
+    int problem = 0;
+    while (done < n && !problem) {
+        const ssize_t w = write(fd, p + done, n - done);
+        if (w > 0) done += static_cast<size_t>(w);
+        else if (w < 0 && errno != EINTR) problem = errno;
+        else if (w == 0) problem = EIO;
+    }
+    if (close(fd) != 0 && !problem) problem = errno;
+    if (!problem) return true;
+    unlink(path.c_str());
+    err = path + ": cannot be written: " + std::strerror(problem);
+    return false;
+}
+
+void fail_writes_at_the_file_size_limit() { signal(SIGXFSZ, SIG_IGN); }
+
+bool standard_output_written(std::string& err) {
+    // What is still buffered goes now; a write that failed before has left
+    // its bytes in the buffer, so this one fails again and says why.
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    err = std::string("standard output: cannot be written: ") + (errno ? std::strerror(errno) : "a write failed");
+    return false;
 }

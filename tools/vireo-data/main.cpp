@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "command_line.h"
+#include "input_file.h"
 
 namespace {
 
@@ -40,8 +41,15 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    fail_writes_at_the_file_size_limit();
     for (const Command& c : kCommands)
-        if (!std::strcmp(argv[1], c.name)) return c.run(argc, argv);
+        if (!std::strcmp(argv[1], c.name)) {
+            const int code = c.run(argc, argv);
+            std::string err;
+            if (standard_output_written(err)) return code;
+            std::fprintf(stderr, "error: %s\n", err.c_str());
+            return EXIT_PROBLEMS;
+        }
     std::fprintf(stderr, "vireo-data: unknown command '%s'\n\n%s", argv[1], kUsage);
     return EXIT_USAGE;
 }

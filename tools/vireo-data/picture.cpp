@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include "common/png_file.h"
+#include "input_file.h"
 
 DataPicture to_data_picture(const Picture& p) {
     DataPicture d;
@@ -48,9 +49,10 @@ bool write_picture_png(const std::string& path, const Picture& p, int scale, std
             uint8_t* px = &rgb[(static_cast<size_t>(y) * w + x) * 3];
             px[0] = px[1] = px[2] = v;
         }
-    if (!write_png_rgb(path, w, h, rgb.data())) {
-        err = path + ": cannot be written";
+    std::vector<uint8_t> png;
+    if (!encode_png_rgb(w, h, rgb.data(), png)) {
+        err = path + ": cannot be written: the PNG cannot be made";
         return false;
     }
-    return true;
+    return write_whole_file(path, png.data(), png.size(), err);
 }

@@ -34,5 +34,5 @@ Picture from_data_picture(const DataPicture& d);
 bool has_padding_bits(const DataPicture& d);
 
 // Writes the picture as a PNG, dark pixels black and light ones white, each
-// pixel a scale by scale square.
+// pixel a scale by scale square: the whole file or none (write_whole_file).
 bool write_picture_png(const std::string& path, const Picture& p, int scale, std::string& err);
