@@ -10,7 +10,9 @@
 namespace {
 
 // The whole of an events file: a regular file or a pipe that can be read. A
-// directory or a device would read as nothing, or never end.
+// character device that can be read (/dev/null, how "no events" is said) is an
+// empty file: it is never read, since /dev/zero or a terminal would never end.
+// A folder or any other kind would read as nothing, or never end: refused.
 bool read_events_file(const std::string& path, std::string& text, std::string& err) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -18,7 +20,12 @@ bool read_events_file(const std::string& path, std::string& text, std::string& e
         return false;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    const bool ok = fstat(fd, &st) == 0;
+    if (ok && S_ISCHR(st.st_mode)) {
+        close(fd);
+        return true;
+    }
+    if (!ok || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
         close(fd);
         err = "VIREO: the input events file " + path + " is not a regular file or a pipe";
         return false;

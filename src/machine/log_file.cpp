@@ -17,7 +17,7 @@ constexpr size_t WRITE_BYTES = 64 * 1024;
 }  // namespace
 
 bool LogFile::open(const std::string& path, std::string& err) {
-    close();
+    close(true);
     std::string why;
     int fd = open_output(path, OutputRules{.regular_only = true}, why);
     if (fd < 0) {
@@ -30,11 +30,12 @@ bool LogFile::open(const std::string& path, std::string& err) {
     return true;
 }
 
-void LogFile::close() {
-    write_kept();
+bool LogFile::close(bool on_a_new_line) {
+    const bool told = !write_kept(on_a_new_line);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     kept_.clear();
+    return told;
 }
 
 void LogFile::put(const char* text) { kept_.insert(kept_.end(), text, text + std::strlen(text)); }
@@ -51,19 +52,23 @@ void LogFile::put_hex(uint64_t v, int digits) {
 }
 
 void LogFile::write_some() {
-    if (kept_.size() >= WRITE_BYTES) write_kept();
+    if (kept_.size() >= WRITE_BYTES) write_kept(true);
 }
 
 // Writes everything kept. On failure the one line, and the file is off.
-void LogFile::write_kept() {
-    if (fd_ < 0) return;
+bool LogFile::write_kept(bool on_a_new_line) {
+    if (fd_ < 0) return true;
     int error = 0;
-    if (!write_output(fd_, kept_.data(), kept_.size(), error)) {
+    const bool written = write_output(fd_, kept_.data(), kept_.size(), error);
+    if (!written) {
         const std::string why = error ? std::strerror(error) : "nothing written";
-        machine_line(std::string("VIREO: cannot write the ") + what_ + " " + path_ + " (" + why +
-                     "); it stops here");
+        LateFailure failure;
+        failure.note(why);
+        failure.tell(std::string("VIREO: cannot write the ") + what_ + " " + path_ + " (",
+                     "); it stops here", on_a_new_line);
         ::close(fd_);
         fd_ = -1;
     }
     kept_.clear();
+    return written;
 }

@@ -102,19 +102,21 @@ void Machine::start() {
 void Machine::stop() {
     host->shutdown();
     screen.end_recording(timer.ticks_done);
-    // After the screen recording's line, if it had one, on a line of its own.
-    input_recording.tell_failure(screen.recording_failure.told);
-    timing_log.close();
-    trace.close();
+    // Each failure's line after the one before, if there was one, on a line
+    // of its own.
+    bool told = screen.recording_failure.told;
+    told = input_recording.tell_failure(told) || told;
+    told = timing_log.close(told) || told;
+    trace.close(told);
 }
 
 [[noreturn]] void Machine::no_end() {
     in_break = true;
     host->shutdown();
-    timing_log.close();
-    trace.close();
-    std::printf("\nVIREO: the program waits for input that can no longer come (no input event"
-                " is left); stopped.\n");
+    bool told = timing_log.close(false);
+    told = trace.close(told) || told;
+    std::printf("%sVIREO: the program waits for input that can no longer come (no input event"
+                " is left); stopped.\n", told ? "" : "\n");
     std::fflush(stdout);
     screen.end_recording(timer.ticks_done);
     input_recording.tell_failure(true);

@@ -61,7 +61,7 @@ void InputRecording::close() {
     fd_ = -1;
 }
 
-void InputRecording::tell_failure(bool on_a_new_line) {
-    failure_.tell("VIREO: cannot write the input recording " + path_ + " (",
+bool InputRecording::tell_failure(bool on_a_new_line) {
+    return failure_.tell("VIREO: cannot write the input recording " + path_ + " (",
                   "); the run went on without the rest of it.", on_a_new_line);
 }

@@ -48,7 +48,8 @@ public:
 
     // The line of a failed write, once, if there was one: after a new line of
     // its own unless the output is known to stand at the start of one.
-    void tell_failure(bool on_a_new_line);
+    // True when it was told now.
+    bool tell_failure(bool on_a_new_line);
 
 private:
     void write_line(const std::string& line);

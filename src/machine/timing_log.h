@@ -18,7 +18,7 @@
 //   TimingLog log;  std::string err;
 //   if (!log.open(path, "real clock", err)) { print(err); exit(1); }
 //   if (log.on()) log.tick(n, due, at);  ...
-//   log.close();  // writes what is left; the log is off again
+//   log.close(false);  // writes what is left; the log is off again
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,9 @@ public:
     // with err holding the machine's line when it cannot be written (a folder,
     // a device, a missing folder).
     bool open(const std::string& path, const char* clock, std::string& err);
-    void close() { file_.close(); }
+    // Writes what is left; a failure's line after a new line of its own
+    // unless on_a_new_line. True when a line was told now.
+    bool close(bool on_a_new_line) { return file_.close(on_a_new_line); }
 
     // Whether records are taken: only while a log is open and writable.
     bool on() const { return file_.on(); }

@@ -15,7 +15,7 @@
 //   Trace trace;  trace.note = program_note;
 //   if (!trace.open(path, "pc", err)) { print(err); exit(1); }
 //   trace.wait(now, frame, presented);     // as each wait begins
-//   trace.close();
+//   trace.close(false);
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,9 @@ public:
     TraceNote note = nullptr;  // the program's words, asked for at each line
 
     bool open(const std::string& path, const char* machine, std::string& err);
-    void close() { file_.close(); }
+    // Writes what is left; a failure's line after a new line of its own
+    // unless on_a_new_line. True when a line was told now.
+    bool close(bool on_a_new_line) { return file_.close(on_a_new_line); }
     bool on() const { return file_.on(); }
 
     // A wait begins at now with frame on the screen; presented: the screen was

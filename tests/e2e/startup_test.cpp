@@ -135,8 +135,8 @@ TEST_F(StartupTest, MalformedInputEventsNameTheFileAndLine) {
     }
 }
 
-// Only a regular file or a pipe is an events file: a directory or a device
-// would read as nothing, and the run would then never end.
+// Only a regular file, a pipe or a device that can be read is an events file:
+// a directory would read as nothing, and the run would then never end.
 TEST_F(StartupTest, AnEventsFileThatIsNotAFileOrAPipeIsRefused) {
     ASSERT_EQ(mkdir((dir + "/events").c_str(), 0700), 0);
     const struct {
@@ -144,7 +144,6 @@ TEST_F(StartupTest, AnEventsFileThatIsNotAFileOrAPipeIsRefused) {
         std::string line;
     } cases[] = {
         {dir + "/events", "VIREO: the input events file " + dir + "/events is not a regular file or a pipe\n"},
-        {"/dev/null", "VIREO: the input events file /dev/null is not a regular file or a pipe\n"},
         {dir + "/none.txt",
          "VIREO: cannot read the input events file " + dir + "/none.txt (No such file or directory)\n"},
     };
@@ -153,6 +152,19 @@ TEST_F(StartupTest, AnEventsFileThatIsNotAFileOrAPipeIsRefused) {
         EXPECT_EQ(r.exit_code, 1) << c.path;
         EXPECT_EQ(r.out, c.line) << c.path;
         EXPECT_EQ(r.err, "") << c.path;
+    }
+}
+
+// A character device that can be read is how "no events" is said: the run is
+// the one an empty events file gives, and the device is never read (/dev/zero
+// would never end).
+TEST_F(StartupTest, ADeviceThatCanBeReadIsAnEmptyEventsFile) {
+    write_file(dir + "/empty.txt", "");
+    const RunResult empty = run({}, {{"VIREO_INPUT", dir + "/empty.txt"}});
+    for (const char* device : {"/dev/null", "/dev/zero"}) {
+        RunResult r = run({}, {{"VIREO_INPUT", device}});
+        EXPECT_EQ(r.exit_code, empty.exit_code) << device;
+        EXPECT_EQ(r.out, empty.out) << device;
     }
 }
 

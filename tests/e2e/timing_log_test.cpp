@@ -151,6 +151,13 @@ TEST_F(TimingLog, ALogThatCannotBeWrittenIsToldInOneLine) {
     EXPECT_EQ(r.out, "VIREO: cannot write the timing log " + dir + "/t.log (File too large); it stops here\n" +
                          farewell);
     EXPECT_EQ(read_file(dir + "/t.log").size(), 4096u);
+    // A short run's log is all written at the close, after the farewell: its
+    // line stands on a line of its own, as the recordings' do.
+    r = run(dir + "/s.log", "60 break\n", "ulimit -f 1");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, farewell + ("\nVIREO: cannot write the timing log " + dir +
+                                 "/s.log (File too large); it stops here\n"));
+    EXPECT_EQ(read_file(dir + "/s.log").size(), 512u);
 }
 
 }  // namespace
