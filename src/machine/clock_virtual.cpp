@@ -13,17 +13,26 @@ class VirtualClock : public MachineClock {
 public:
     uint64_t now() const override { return now_; }
 
+    // The wait ends at its deadline or at the next input event, whichever is
+    // first; on the way there time stops at every tick, so that each tick is
+    // delivered at its own time, however long the wait (a picture that only a
+    // key ends). Input taken at a tick ends the wait there.
     void wait_until(uint64_t deadline, bool forever, ClockMachine& m) override {
-        uint64_t next_event = m.next_event_time();
-        uint64_t target = forever ? next_event : std::min(deadline, next_event);
-        if (target == UINT64_MAX) {
-            // Only a person at a keyboard can end this wait now.
-            if (!m.has_keyboard()) m.no_end();
-            m.sleep(-1);
-        } else {
-            move_to(target);
+        const uint64_t inputs_before = m.inputs_taken();
+        for (;;) {
+            const uint64_t next_event = m.next_event_time();
+            const uint64_t target = forever ? next_event : std::min(deadline, next_event);
+            if (target == UINT64_MAX) {
+                // Only a person at a keyboard can end this wait now.
+                if (!m.has_keyboard()) m.no_end();
+                m.sleep(-1);
+                m.sync();
+                return;
+            }
+            move_to(std::min(target, (now_ / TICK_PERIODS + 1) * TICK_PERIODS));
+            m.sync();
+            if (now_ >= target || m.inputs_taken() != inputs_before) return;
         }
-        m.sync();
     }
 
     // A loop that polls without ever waiting: let time move on to the next input

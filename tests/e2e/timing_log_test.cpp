@@ -59,11 +59,12 @@ protected:
     void SetUp() override { dir = make_temp_dir("vireo-timing"); }
     void TearDown() override { remove_tree(dir); }
 
-    RunResult run(const std::string& log, const std::string& events, const std::string& shell_first = "") {
+    RunResult run(const std::string& log, const std::string& events, const std::string& shell_first = "",
+                  const std::string& machine = "pc") {
         write_file(dir + "/events.txt", events);
         RunOptions o;
         o.cwd = dir;
-        o.env = {{"VIREO_HOST", "headless"}, {"VIREO_CLOCK", "virtual"},
+        o.env = {{"VIREO_HOST", "headless"}, {"VIREO_CLOCK", "virtual"}, {"VIREO_MACHINE", machine},
                  {"VIREO_INPUT", dir + "/events.txt"}, {"VIREO_TIMING_LOG", log}};
         if (data_file_exists()) write_file(dir + "/47demo.dat", read_file(out_dir() + "/47demo.dat"));
         if (shell_first.empty()) return run_program(demo_program(), o);
@@ -122,6 +123,30 @@ TEST_F(TimingLog, VirtualRunLogsEveryTickWaitKeyAndScreenInOrder) {
     for (size_t i = 0; i < keys.size(); i++) {
         EXPECT_EQ(keys[i]->word, want[i].word);
         EXPECT_EQ(keys[i]->at, want[i].tick * TICK);
+    }
+}
+
+// On the virtual clock every tick comes at its own time, also in a wait that
+// only a key ends: the help picture, the handheld switched off by its menu.
+TEST_F(TimingLog, VirtualTicksComeOnTimeInAWaitThatOnlyAKeyEnds) {
+    if (!data_file_exists()) GTEST_SKIP() << "the demonstration's data file is not built";
+    const struct {
+        const char* machine;
+        const char* events;
+    } cases[] = {
+        {"pc", "1 key Esc\n40 key F1\n90 key Esc\n100 break\n"},
+        {"handheld", "1 key Esc\n900 key Enter\n960 break\n"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run(dir + "/t.log", c.events, "", c.machine);
+        ASSERT_EQ(r.exit_code, 1) << c.machine << r.out;
+        std::string header;
+        uint64_t late = 0, ticks = 0;
+        for (const Record& rec : read_log(read_file(dir + "/t.log"), header)) {
+            if (rec.kind == 'T') ++ticks, late += rec.at != rec.due;
+        }
+        EXPECT_GE(ticks, 100u) << c.machine;
+        EXPECT_EQ(late, 0u) << c.machine;
     }
 }
 

@@ -161,20 +161,23 @@ class HandMachine : public ClockMachine {
 public:
     uint64_t next_event = UINT64_MAX;
     bool keyboard = false;
-    int syncs = 0, sleeps = 0;
+    int sleeps = 0;
+    const MachineClock* clock = nullptr;
+    std::vector<uint64_t> synced_at;  // the clock's time at each catch-up
     struct NoEnd {};
     uint64_t next_event_time() const override { return next_event; }
     uint64_t inputs_taken() const override { return 0; }
     bool key_waiting() const override { return false; }
     bool has_keyboard() const override { return keyboard; }
     void sleep(int64_t) override { ++sleeps; }
-    void sync() override { ++syncs; }
+    void sync() override { synced_at.push_back(clock->now()); }
     [[noreturn]] void no_end() override { throw NoEnd{}; }
 };
 
 // The virtual clock's wait jumps to its deadline or to the next event, whichever
-// comes first, and catches the machine up there; a wait that nothing can end
-// sleeps for a person's key, or, with no keyboard, stops the program.
+// comes first, and catches the machine up there, and at every tick on the way,
+// so that each tick comes at its own time; a wait that nothing can end sleeps
+// for a person's key, or, with no keyboard, stops the program.
 TEST(Clocks, AVirtualWaitJumpsToItsEndOrTheNextEvent) {
     const struct {
         uint64_t deadline;
@@ -183,18 +186,23 @@ TEST(Clocks, AVirtualWaitJumpsToItsEndOrTheNextEvent) {
         bool keyboard;
         uint64_t now_after;  // UINT64_MAX: the program was stopped
         int sleeps;
+        std::vector<uint64_t> synced_at;
     } cases[] = {
-        {500, false, UINT64_MAX, false, 500, 0},
-        {500, false, 300, false, 300, 0},
-        {500, true, 300, false, 300, 0},
-        {500, true, UINT64_MAX, true, 0, 1},
-        {500, true, UINT64_MAX, false, UINT64_MAX, 0},
+        {500, false, UINT64_MAX, false, 500, 0, {500}},
+        {500, false, 300, false, 300, 0, {300}},
+        {500, true, 300, false, 300, 0, {300}},
+        {500, true, UINT64_MAX, true, 0, 1, {0}},
+        {500, true, UINT64_MAX, false, UINT64_MAX, 0, {}},
+        // A wait that only a key or an event ends (the help picture), and a long one.
+        {0, true, 3 * TICK + 5, false, 3 * TICK + 5, 0, {TICK, 2 * TICK, 3 * TICK, 3 * TICK + 5}},
+        {2 * TICK + 7, false, UINT64_MAX, false, 2 * TICK + 7, 0, {TICK, 2 * TICK, 2 * TICK + 7}},
     };
     for (const auto& c : cases) {
         std::unique_ptr<MachineClock> clock = make_virtual_clock();
         HandMachine m;
         m.next_event = c.next_event;
         m.keyboard = c.keyboard;
+        m.clock = clock.get();
         bool stopped = false;
         try {
             clock->wait_until(c.deadline, c.forever, m);
@@ -205,7 +213,7 @@ TEST(Clocks, AVirtualWaitJumpsToItsEndOrTheNextEvent) {
         if (!stopped) {
             EXPECT_EQ(clock->now(), c.now_after) << c.deadline << " " << c.next_event;
         }
-        EXPECT_EQ(m.syncs, stopped ? 0 : 1);
+        EXPECT_EQ(m.synced_at, c.synced_at) << c.deadline << " " << c.next_event;
         EXPECT_EQ(m.sleeps, c.sleeps);
     }
 }
