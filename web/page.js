@@ -109,6 +109,20 @@
           return 0;
         }
       },
+      // The recording of the screen (web/web_main.cpp): whether the page has
+      // one, and its start (true) or its end (false, its file then complete
+      // as readFile('vireo-recording.gif')); each gives true when done.
+      canRecord: function () {
+        try {
+          return !!(module && module._vireo_page_can_record && module._vireo_page_can_record());
+        } catch (e) {
+          return false;
+        }
+      },
+      record: function (on) {
+        if (finished || !module || !module._vireo_page_record) return false;
+        return module._vireo_page_record(on ? 1 : 0) === 1;
+      },
       // Ends the wait under way at once (the page has just been hidden).
       nudge: function () { if (run.wake) run.wake(); },
       push: function (event) {
@@ -193,6 +207,8 @@
 
   var canvas, stage, screenArea, keypad, farewell, farewellText, againButton, startButton;
   var machineChoice, speedChoice, focusHint, wordsRegion, pauseKey, fullscreenButton, pictureButton;
+  var recordButton;
+  var recording = null;  // {tick} while the screen is being recorded
   var current = null;   // the handle of the run on the page's canvas
   var runs = 0;         // which run is the page's: an earlier one's end is not shown
   var shown = {lcd: false, width: 320, height: 200};
@@ -396,6 +412,7 @@
     againButton.textContent = 'Start again';
     farewell.hidden = false;
     pictureButton.disabled = true;
+    showRecording(null);
     againButton.focus();
   }
 
@@ -423,6 +440,7 @@
     pauseKey.setAttribute('aria-pressed', 'false');
     pauseKey.textContent = 'Pause';
     pictureButton.disabled = false;
+    showRecording(null);
     document.body.classList.toggle('handheld', from.machine === 'handheld');
     current = launch({
       machine: from.machine,
@@ -448,6 +466,12 @@
       },
     });
     if (focusScreen !== false) canvas.focus();
+    var handle = current;
+    current.ready.then(function () {
+      if (handle !== current) return;
+      recordButton.hidden = !handle.canRecord();
+      recordButton.disabled = window.vireoStatus !== 'running';
+    });
     return current.ready;
   }
 
@@ -494,6 +518,31 @@
     out.toBlob(function (blob) { save(blob, name); }, 'image/png');
   }
 
+  function showRecording(now) {
+    recording = now;
+    recordButton.setAttribute('aria-pressed', String(!!now));
+    recordButton.textContent = now ? 'Stop and save' : 'Record';
+    recordButton.disabled = !now && window.vireoStatus !== 'running';
+  }
+
+  // Record starts a GIF of the screen from this moment; pressed again, the
+  // recording is completed and saved.
+  function toggleRecording() {
+    if (!current) return;
+    if (!recording) {
+      var from = current.tick();
+      if (current.record(true)) showRecording({tick: from});
+      return;
+    }
+    var to = current.tick(), from = recording.tick;
+    var whole = current.record(false);
+    var bytes = whole ? current.readFile('vireo-recording.gif') : null;
+    showRecording(null);
+    if (!bytes) return;
+    save(new Blob([bytes], {type: 'image/gif'}),
+         'vireo-' + (shown.lcd ? 'handheld' : 'pc') + '-ticks-' + from + '-' + to + '.gif');
+  }
+
   function setUp() {
     canvas = document.getElementById('screen');
     stage = document.getElementById('stage');
@@ -510,6 +559,7 @@
     pauseKey = document.getElementById('pause-key');
     fullscreenButton = document.getElementById('fullscreen');
     pictureButton = document.getElementById('picture');
+    recordButton = document.getElementById('record');
     settings = settingsFromQuery();
 
     // The query's values stand until the viewer chooses: a wrong one is the
@@ -570,6 +620,8 @@
     fullscreenButton.addEventListener('click', toggleFullscreen);
     pictureButton.addEventListener('mousedown', function (e) { e.preventDefault(); });
     pictureButton.addEventListener('click', savePicture);
+    recordButton.addEventListener('mousedown', function (e) { e.preventDefault(); });
+    recordButton.addEventListener('click', toggleRecording);
     ['fullscreenchange', 'webkitfullscreenchange'].forEach(function (name) {
       document.addEventListener(name, function () {
         var full = fullscreenElement() === stage;

@@ -10,7 +10,11 @@
 //    key buttons reach the demonstration;
 //  - the print-out: the file downloaded equals the headless print run's but
 //    for its dates and times, its pages look as the print preview tool draws
-//    them, and a print file the reader refuses shows the tool's message.
+//    them, and a print file the reader refuses shows the tool's message;
+//  - a phone, by touch alone: pages, the menu, help, speed, a pause, a
+//    section, leaving; fullscreen; a hidden page standing still; the words
+//    of the text screen in the accessibility tree; the Picture button's PNG
+//    and the Record button's GIF against the headless run's screens.
 //
 // Usage: node web_test.mjs --page build-web/out --demo build/out/47demo
 // (the 47demo.dat and the pcl-preview beside the program). It starts and
@@ -22,6 +26,7 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { GifReader } from 'omggif';
 import { devices } from 'playwright-core';
 import { PNG } from 'pngjs';
 import { after, before, describe, test } from 'node:test';
@@ -773,4 +778,51 @@ describe('the Picture button saves the screen as a headless shot of the same tic
       fs.rmSync(native.dir, { recursive: true });
     });
   }
+});
+
+// The frames of a GIF, each whole: every frame drawn over the ones before it,
+// as the recorder leaves them in place; {rgba, delay} (delay in hundredths).
+function gifFrames(bytes) {
+  const gif = new GifReader(new Uint8Array(bytes));
+  const screen = new Uint8Array(gif.width * gif.height * 4);
+  const frames = [];
+  for (let i = 0; i < gif.numFrames(); i++) {
+    gif.decodeAndBlitFrameRGBA(i, screen);
+    frames.push({ width: gif.width, height: gif.height, rgba: Buffer.from(screen), delay: gif.frameInfo(i).delay });
+  }
+  return frames;
+}
+
+test('Record makes a GIF with the native recorder whose frames are the screens shown meanwhile', async () => {
+  const page = await openPage(browser);
+  await page.goto(pageUrl(server.url, { machine: 'pc', autostart: 1 }));
+  await page.waitForFunction(() => window.vireoStatus === 'running');
+  await page.waitForSelector('#record:not([hidden]):not([disabled])');
+  // From the intro's first moments into its first page: the screen changes
+  // several times.
+  await page.waitForTimeout(800);
+  await page.click('#record');
+  assert.equal(await page.getAttribute('#record', 'aria-pressed'), 'true');
+  await page.waitForTimeout(3500);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record')]);
+  const match = /^vireo-pc-ticks-(\d+)-(\d+)\.gif$/.exec(download.suggestedFilename());
+  assert.ok(match, download.suggestedFilename());
+  const [from, to] = [Number(match[1]), Number(match[2])];
+  const frames = gifFrames(fs.readFileSync(await download.path()));
+  assert.ok(frames.length >= 3, `${frames.length} frames`);
+  // Its length is the time recorded, to a hundredth a frame.
+  const length = frames.reduce((sum, f) => sum + f.delay, 0);
+  const wanted = (to - from) * 65536 / 1193182 * 100;
+  assert.ok(Math.abs(length - wanted) <= frames.length + 1, `${length} hundredths recorded, ${wanted.toFixed(1)} wanted`);
+
+  let events = '';
+  for (let t = Math.max(1, from - 1); t <= to + 1; t++) events += `${t} shot f${t}.png\n`;
+  events += `${to + 2} key Ctrl+C\n`;
+  const native = await runHeadless(demo, { events });
+  const screens = new Set(fs.readdirSync(native.dir).filter((n) => n.endsWith('.png')).map((n) => frameKey(readPng(path.join(native.dir, n)))));
+  frames.forEach((f, i) => assert.ok(screens.has(frameKey(f)), `frame ${i} is no screen the headless run shows between ticks ${from} and ${to}`));
+  assert.ok(new Set(frames.map(frameKey)).size >= 2, 'the recording holds more than one screen');
+  assertNoPageErrors(page);
+  await page.context().close();
+  fs.rmSync(native.dir, { recursive: true });
 });
