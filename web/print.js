@@ -131,7 +131,8 @@
     canvas.width = Math.ceil(PAGE_WIDTH_DOTS * scale);
     canvas.height = Math.ceil(PAGE_HEIGHT_DOTS * scale);
     canvas.style.width = `${canvas.width / ratio}px`;  // the height follows
-    const g = canvas.getContext('2d');
+    // Each picture is drawn through getImageData and putImageData.
+    const g = canvas.getContext('2d', { willReadFrequently: true });
     g.fillStyle = '#fff';
     g.fillRect(0, 0, canvas.width, canvas.height);
     g.fillStyle = '#000';

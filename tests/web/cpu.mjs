@@ -1,16 +1,18 @@
 // Processor use of the page while the demonstration waits, from the browser's
 // own figures: the page runs on the real clock, is brought to a wait (the
-// menu, the help picture, a pause held with Ctrl), and over SECONDS the
+// menu, the help picture, a pause held with Ctrl, the page hidden, on either
+// clock), and over SECONDS the
 // renderer's main-thread task time (CDP Performance.getMetrics, TaskDuration)
 // and the renderer process's processor time (CDP SystemInfo.getProcessInfo)
 // are read at both ends, and the processor time of all the browser's
 // processes. Each wait is measured RUNS times in a fresh page;
 // the median is printed, in percent of one core.
 //
-// Usage: node cpu.mjs --page build-web/out [--runs 5] [--seconds 10]
+// Usage: node cpu.mjs --page build-web/out [--runs 5] [--seconds 10] [--only TEXT]
+// (--only: the waits whose name holds TEXT)
 import { checkPageDir, launchBrowser, openPage, pageUrl, parseArgs, serve } from './support.mjs';
 
-const args = parseArgs(process.argv.slice(2), ['page', 'runs', 'seconds']);
+const args = parseArgs(process.argv.slice(2), ['page', 'runs', 'seconds', 'only']);
 const pageDir = checkPageDir(args.page);
 const runs = Number(args.runs || 5);
 const seconds = Number(args.seconds || 10);
@@ -27,6 +29,10 @@ const WAITS = [
   { name: 'the menu', keys: ['Escape'] },
   { name: 'the help picture', keys: ['Escape', 'F1'] },
   { name: 'a pause (Ctrl held)', keys: [], hold: 'Control' },
+  // Hidden as a tab behind another is (headless Chromium shows every tab):
+  // its visibility and the event. The virtual clock runs flat out when shown.
+  { name: 'a hidden page (the intro stopped)', keys: [], hidden: true },
+  { name: 'a hidden page on the virtual clock', keys: [], hidden: true, clock: 'virtual' },
 ];
 
 const median = (list) => {
@@ -48,7 +54,9 @@ async function measure(browser, server, wait) {
     await page.goto('about:blank');
     if (wait.timer) await page.evaluate(() => { const tick = () => setTimeout(tick, 65536000 / 1193182); tick(); });
   } else {
-    await page.goto(pageUrl(server.url, { machine: 'pc', clock: 'real', autostart: 1 }));
+    // A virtual run is given input that keeps it going past the measure.
+    const input = wait.clock === 'virtual' ? '10000000 key Ctrl+C\n' : undefined;
+    await page.goto(pageUrl(server.url, { machine: 'pc', clock: wait.clock || 'real', input, autostart: 1 }));
     await page.waitForFunction(() => window.vireoStatus === 'running');
   }
   await page.waitForTimeout(1500);  // past the start and the first picture
@@ -57,6 +65,13 @@ async function measure(browser, server, wait) {
     await page.waitForTimeout(500);
   }
   if (wait.hold) await page.keyboard.down(wait.hold);
+  if (wait.hidden) {
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+  }
   await page.waitForTimeout(1000);  // what the key started has been drawn
 
   const session = await page.context().newCDPSession(page);
@@ -79,7 +94,7 @@ async function measure(browser, server, wait) {
 const server = await serve(pageDir);
 const browser = await launchBrowser();
 try {
-  for (const wait of WAITS) {
+  for (const wait of WAITS.filter((w) => !args.only || w.name.includes(args.only))) {
     const figures = [];
     for (let i = 0; i < runs; i++) figures.push(await measure(browser, server, wait));
     const m = (key) => median(figures.map((f) => f[key])).toFixed(2);
