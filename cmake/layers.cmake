@@ -43,7 +43,7 @@ endfunction()
 
 # Not in the page's build: its shots go to the page (src/host/web/web.cpp).
 function(vireo_png_layer prefix)
-  vireo_layer_library(${prefix}png ${VIREO_SRC}/common/png_file.cpp)
+  vireo_layer_library(${prefix}png ${VIREO_SRC}/common/png_file.cpp ${prefix}common)
   target_link_libraries(${prefix}png PRIVATE PkgConfig::PNG)
 endfunction()
 

@@ -1,13 +1,16 @@
 // How the machine writes the files it is asked for (the timing log, the trace,
-// the input recording, the screen's recording): the rules every such file
-// keeps, in one place.
+// the input recording, the screen's recording, the shots): the rules every
+// such file keeps, in one place.
 //
 //   - What may be written: a regular file always; a pipe or a device only where
 //     the file takes them (regular_only refuses them, before the open and after).
-//   - A pipe that nobody reads is refused at once, unless the file waits for
-//     its reader.
-//   - A file size limit makes a write fail, as a full disk does, instead of
-//     ending the process: SIGXFSZ is ignored from the first open on.
+//   - A pipe that nobody reads is refused at once: no open ever waits for a
+//     reader. A file written only at the end (the final shot) has its pipe's
+//     reader looked for at the start instead (hold_pipe_reader).
+//   - A file size limit makes that write fail (EFBIG), as a full disk does,
+//     instead of ending the process: SIGXFSZ is held back during the write and
+//     the one it raised taken away. A SIGXFSZ from anywhere else is left to
+//     the process's own handling (the machine ends the run as the interrupt).
 //   - A reader of a pipe that went away is an error of that write alone
 //     (EPIPE), never the SIGPIPE that would end the run as the interrupt does.
 //   - A failure that the run goes on past is told once, in one line, at the
@@ -26,14 +29,22 @@
 #include <string>
 
 struct OutputRules {
-    bool regular_only = false;     // refuse a folder, a device, a pipe
-    bool wait_for_reader = false;  // a pipe nobody reads: wait for one (else refused at once)
-    unsigned mode = 0644;          // the new file's permissions, before the umask
+    bool regular_only = false;  // refuse a folder, a device, a pipe
+    unsigned mode = 0644;       // the new file's permissions, before the umask
 };
 
 // Creates or empties path for writing: its descriptor, or -1 with why (the
 // system's words for the error, or "it is a folder", "it is not a regular file").
+// A pipe that nobody reads is refused (ENXIO's words).
 int open_output(const std::string& path, const OutputRules& rules, std::string& why);
+
+// For a file asked for at the start: false, with why, when path is a named
+// pipe that nobody reads, so that the start refuses it instead of waiting or
+// losing it later. Otherwise true; for a pipe with a reader, held is a
+// descriptor that keeps the pipe open for writing meanwhile (so the reader
+// does not see its end before the file's writer has opened it), to be closed
+// by the caller once that is done; -1 for any other path.
+bool hold_pipe_reader(const std::string& path, int& held, std::string& why);
 
 // Writes all n bytes; false with error holding the failed write's errno, or 0
 // when a write wrote nothing.

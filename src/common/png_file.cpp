@@ -1,15 +1,12 @@
 #include "common/png_file.h"
 
 #include <png.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <memory>
+#include <cerrno>
+#include <cstring>
 
-namespace {
-struct FileCloser {
-    void operator()(FILE* f) const { if (f) std::fclose(f); }
-};
-}  // namespace
+#include "common/output_file.h"
 
 namespace {
 void append_bytes(png_structp png, png_bytep data, png_size_t n) {
@@ -43,12 +40,25 @@ bool encode_png_rgb(int width, int height, const uint8_t* rgb, std::vector<uint8
     return true;
 }
 
-bool write_png_rgb(const std::string& path, int width, int height, const uint8_t* rgb) {
+bool write_png_rgb(const std::string& path, int width, int height, const uint8_t* rgb,
+                   std::string& why) {
     std::vector<uint8_t> bytes;
-    if (!encode_png_rgb(width, height, rgb, bytes)) return false;
-    std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
-    if (!f) return false;
-    return std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() && std::fflush(f.get()) == 0;
+    if (!encode_png_rgb(width, height, rgb, bytes)) {
+        why = "the picture could not be made";
+        return false;
+    }
+    const int fd = open_output(path, OutputRules{.mode = 0666}, why);
+    if (fd < 0) return false;
+    int error = 0;
+    bool written = write_output(fd, bytes.data(), bytes.size(), error);
+    if (::close(fd) != 0 && written) written = false, error = errno;
+    if (!written) why = error ? std::strerror(error) : "nothing could be written";
+    return written;
+}
+
+bool write_png_rgb(const std::string& path, int width, int height, const uint8_t* rgb) {
+    std::string why;
+    return write_png_rgb(path, width, height, rgb, why);
 }
 
 bool read_png_rgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb,

@@ -1,5 +1,7 @@
 #include "machine/machine_screen.h"
 
+#include <unistd.h>
+
 #include <vector>
 
 #include "machine/machine_lines.h"
@@ -26,12 +28,22 @@ HostFrame MachineScreen::frame() const {
     return f;
 }
 
-bool MachineScreen::write_shot(const std::string& path) const {
+bool MachineScreen::write_shot(const std::string& path, std::string& why) const {
     HostFrame f = frame();
     std::vector<uint8_t> rgb(static_cast<size_t>(f.width) * f.height * 3);
     for (int i = 0; i < f.width * f.height; ++i)
         for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = f.palette[f.pixels[i] & 3][c];
-    return write_png_rgb(path, f.width, f.height, rgb.data());
+    return write_png_rgb(path, f.width, f.height, rgb.data(), why);
+}
+
+void MachineScreen::take_shot(const std::string& path) const {
+    std::string why;
+    if (!write_shot(path, why)) machine_line("VIREO: cannot write the shot " + path + " (" + why + ")");
+}
+
+void MachineScreen::let_final_shot_reader_go() {
+    if (final_shot_reader >= 0) ::close(final_shot_reader);
+    final_shot_reader = -1;
 }
 
 bool MachineScreen::open_on(Host& host) {
@@ -42,8 +54,8 @@ bool MachineScreen::open_on(Host& host) {
 }
 
 void MachineScreen::close_on(Host& host) {
-    if (!final_shot.empty() && !write_shot(final_shot))
-        machine_line("VIREO: cannot write the shot " + final_shot);
+    if (!final_shot.empty()) take_shot(final_shot);
+    let_final_shot_reader_go();
     if (open) host.close_screen();
     open = false;
 }
@@ -68,6 +80,7 @@ void MachineScreen::record_frame(uint64_t tick) {
 // clearing of the terminal: never on the screen the host shows, and never
 // cleared away.
 void MachineScreen::end_recording(uint64_t tick) {
+    let_final_shot_reader_go();
     if (recording) {
         recording->finish(frame(), tick);
         if (!recording->error().empty()) recording_failure.note(recording->error());

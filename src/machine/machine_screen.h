@@ -34,6 +34,10 @@ struct MachineScreen {
     bool open = false;   // a host shows it
     bool dirty = false;  // drawn on since the host was last handed it
     std::string final_shot;  // VIREO_FINAL_SHOT, written as the screen closes
+    // When the final shot's path is a named pipe: held open for writing from
+    // the start, where its reader was found, until the shot is written, so
+    // that the reader waits for it (common/output_file.h, hold_pipe_reader).
+    int final_shot_reader = -1;
 
     // The screen's recording (VIREO_RECORD), null when none or when its file
     // could not be made; why it failed is told in one line, once, at the end.
@@ -41,14 +45,20 @@ struct MachineScreen {
     std::unique_ptr<ScreenRecording> recording;
     LateFailure recording_failure;
 
+    ~MachineScreen() { let_final_shot_reader_go(); }
+
     HostFrame frame() const;
-    // Writes the screen as it is to a PNG file; false on failure.
-    bool write_shot(const std::string& path) const;
+    // Writes the screen as it is to a PNG file; false on failure, with why.
+    bool write_shot(const std::string& path, std::string& why) const;
+    // A shot of an input event, or the final shot: written, or its line told.
+    void take_shot(const std::string& path) const;
 
     // A graphics mode was set: the host shows the screen. False when it cannot.
     bool open_on(Host& host);
     // The text mode is back: the final shot is written, the host's screen closed.
     void close_on(Host& host);
+    // The final shot's pipe is let go (after its shot, or at the end without one).
+    void let_final_shot_reader_go();
 
     // The recording: started with the machine, handed each screen the host is
     // handed, with the tick, and finished on every way out, where a failure is told.

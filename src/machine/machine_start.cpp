@@ -1,10 +1,13 @@
 // The machine made, switched on and off: its clock chosen, the input events
 // read, the recordings and logs opened with their first lines, and on the way
 // out the failures told; and the one machine the seam's functions act on.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
+#include "common/output_file.h"
 #include "machine/machine_core.h"
 #include "machine/machine_lines.h"
 #include "machine/settings.h"
@@ -83,13 +86,25 @@ void Machine::open_files() {
     }
     if (!s.timing_log.empty() && !timing_log.open(s.timing_log, clock_name(s), err)) refuse_start(err);
     if (!s.trace.empty() && !trace.open(s.trace, machine_name(s), err)) refuse_start(err);
+    // A pipe that nobody reads would hold the recording's start, or lose the
+    // final shot at the end: refused now, as the input recording's is.
+    std::string why;
+    if (!s.final_shot.empty() && !hold_pipe_reader(s.final_shot, screen.final_shot_reader, why))
+        refuse_start("VIREO: cannot write the shot " + s.final_shot + " (" + why + ")");
 }
 
 void Machine::start() {
     current = this;
     set_interrupt_pending(false);
     open_files();
-    if (!settings.record_path.empty()) screen.start_recording(settings.record_path, settings.record_scale);
+    if (!settings.record_path.empty()) {
+        int held = -1;
+        std::string why;
+        if (!hold_pipe_reader(settings.record_path, held, why))
+            refuse_start("VIREO: cannot write the recording " + settings.record_path + " (" + why + ")");
+        screen.start_recording(settings.record_path, settings.record_scale);
+        if (held >= 0) ::close(held);
+    }
     static bool exit_registered = false;
     if (!exit_registered) {
         exit_registered = true;

@@ -34,7 +34,7 @@ void Machine::fire_events(uint64_t tick) {
             case InputEvent::Kind::ctrl_up: take_ctrl(false); break;
             case InputEvent::Kind::interrupt: take_break(); break;
             case InputEvent::Kind::shot:
-                if (!screen.write_shot(e->path)) machine_line("VIREO: cannot write the shot " + e->path);
+                screen.take_shot(e->path);
                 break;
         }
     }

@@ -252,8 +252,8 @@ std::unique_ptr<ScreenRecording> start_gif_recording(const std::string& path,
         err = "no such screen or scale";
         return nullptr;
     }
-    // Any file that takes the bytes; a pipe's reader is waited for.
-    int fd = open_output(path, OutputRules{.wait_for_reader = true, .mode = 0666}, err);
+    // Any file that takes the bytes; a pipe that nobody reads is refused.
+    int fd = open_output(path, OutputRules{.mode = 0666}, err);
     if (fd < 0) return nullptr;
     return std::make_unique<GifRecording>(fd, frame, scale);
 }

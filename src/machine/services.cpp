@@ -137,4 +137,7 @@ void mach_int86(uint8_t interrupt, Regs& r) {
     }
 }
 
-bool mach_write_shot(const std::string& path) { return the_machine().screen.write_shot(path); }
+bool mach_write_shot(const std::string& path) {
+    std::string why;
+    return the_machine().screen.write_shot(path, why);
+}

@@ -44,8 +44,14 @@ sigset_t stop_signals() {
 // program's break handling runs, the screen and the terminal are given back.
 // SIGPIPE among them: a write to a reader that went away is then an error the
 // write reports, not the end of the process before the terminal is restored.
-constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,
-                                  SIGALRM, SIGTERM, SIGUSR1, SIGUSR2};
+// So are the limits' (SIGXCPU; SIGXFSZ, which a write of the machine's files
+// holds back and takes away when it raised it itself: that write fails
+// instead), the timers', SIGIO, SIGPWR, SIGSTKFLT, SIGSYS, and every real-time
+// signal. The faults of the program's own code (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGTRAP, SIGABRT) keep their own action: it cannot go on after one.
+constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,    SIGQUIT,  SIGPIPE, SIGALRM, SIGTERM,
+                                  SIGUSR1, SIGUSR2,   SIGXCPU,  SIGXFSZ, SIGVTALRM, SIGPROF,
+                                  SIGIO,   SIGPWR,    SIGSTKFLT, SIGSYS};
 
 }  // namespace
 
@@ -58,6 +64,7 @@ void install_signal_handlers() {
     sa.sa_flags = 0;  // no restart: a blocking read comes back to notice it
     sa.sa_handler = on_signal;
     for (int sig : ENDING_SIGNALS) sigaction(sig, &sa, nullptr);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &sa, nullptr);
     sa.sa_mask = stop_signals();
     sa.sa_handler = on_stop;
     sigaction(SIGTSTP, &sa, nullptr);

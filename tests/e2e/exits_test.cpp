@@ -8,18 +8,16 @@
 #include <cstring>
 #include <fstream>
 
-#include "data/data_writer.h"
-#include "support/run_program.h"
+#include "support/filler_folder.h"
 
 namespace {
 
 class ExitsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = make_temp_dir("vireo-exits");
-        DataContents c;  // fillers only: every script is padding, the menu a blank picture
         std::string err;
-        ASSERT_TRUE(write_data_file((dir + "/47demo.dat").c_str(), c, err)) << err;
+        dir = make_filler_folder("vireo-exits", err);
+        ASSERT_FALSE(dir.empty()) << err;
     }
     void TearDown() override { remove_tree(dir); }
 

@@ -213,7 +213,8 @@ TEST_F(StartupTest, AShotThatCannotBeWrittenIsToldOnStandardOutput) {
     RunResult r = run({}, {{"VIREO_INPUT", dir + "/events.txt"}});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "VIREO: cannot write the shot " + dir +
-                         "/no-such-folder/a.png\n\nMAIN: Program exit.\nFile 47DEMO.DAT not present.");
+                         "/no-such-folder/a.png (No such file or directory)\n\nMAIN: Program exit.\nFile 47DEMO.DAT"
+                         " not present.");
     EXPECT_EQ(r.err, "");
 }
 

@@ -327,7 +327,7 @@ start_demo() {  # pane
   wait_for_file demo/paused.png 10 || fail "$1: the demonstration did not reach its shot"
   sleep 0.3
 }
-for sig in HUP QUIT PIPE ALRM USR1 USR2 TERM; do
+for sig in HUP QUIT PIPE ALRM USR1 USR2 TERM XCPU XFSZ SYS RTMIN; do
   start_demo "sig$sig"
   pid=$(program_pid "sig$sig") || { fail "SIG$sig: no program in the pane"; continue; }
   kill -s "$sig" "$pid"

@@ -40,7 +40,9 @@ void on_break() {
 }
 
 TEST(HostSignalsDeathTest, EveryEndingSignalEndsAsTheInterruptDoes) {
-    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2}) {
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU,
+                    SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, SIGSYS, SIGRTMIN,
+                    SIGRTMIN + 5, SIGRTMAX}) {
         EXPECT_EXIT(
             {
                 start_test_machine(MachineSettings::Kind::pc, "", std::make_unique<TellingHost>());

@@ -168,7 +168,7 @@ std::unique_ptr<Host> make_web_host() { return std::make_unique<WebHost>(); }
 void set_web_screen_watch(WebScreenWatch w) { watch = w; }
 
 // The machine's shots end here in the page build (only the tools read PNG).
-bool write_png_rgb(const std::string& path, int width, int height, const uint8_t* rgb) {
+bool write_png_rgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string&) {
     bool drawn = current && current->shows_screen();
     vireo_shot(path.c_str(), width, height, rgb, drawn);
     return true;
