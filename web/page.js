@@ -427,8 +427,9 @@
   }
 
   function startOnPage(from, focusScreen) {
-    if (current) current.stop();
+    // The run stopped here is no longer the page's: its end is not shown.
     var mine = ++runs;
+    if (current) current.stop();
     window.vireoShots = {};
     window.vireoExit = null;
     window.vireoStatus = 'running';

@@ -826,3 +826,37 @@ test('Record makes a GIF with the native recorder whose frames are the screens s
   await page.context().close();
   fs.rmSync(native.dir, { recursive: true });
 });
+
+test('loading, choices and the address: Start waits for the program, a choice keeps its focus and shows in the address, a bad query value ends each run it is used for', async () => {
+  const page = await openPage(browser);
+  // The program's script held back: the page says it is loading and Start waits.
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/vireo.js', async (route) => { await held; await route.continue(); });
+  await page.goto(pageUrl(server.url, { machine: 'tablet', speed: 1 }), { waitUntil: 'commit' });
+  await page.waitForSelector('#start');
+  assert.equal(await page.isDisabled('#start'), true, 'Start before the program is there');
+  assert.equal(await page.isVisible('#loading'), true);
+  release();
+  await page.waitForSelector('#start:not([disabled])');
+  assert.equal(await page.isVisible('#loading'), false);
+  // The query's machine is refused at Start as at autostart.
+  await page.click('#start');
+  const end = await waitForEnd(page);
+  assert.match(end.text, /^VIREO: VIREO_MACHINE=tablet is not understood/);
+  // A choice starts a run of its own, keeps the focus, so that the next arrow
+  // key chooses again, and goes into the address.
+  await page.focus('#machine');
+  await page.keyboard.press('ArrowDown');
+  await page.waitForFunction(() => window.vireoStatus === 'running');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'machine');
+  await page.focus('#speed');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('ArrowUp');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'speed');
+  const q = new URL(page.url()).searchParams;
+  assert.deepEqual([q.get('machine'), q.get('speed')], ['handheld', '-1']);
+  assert.equal(await page.evaluate(() => document.body.classList.contains('handheld')), true);
+  assertNoPageErrors(page);
+  await page.context().close();
+});
