@@ -301,12 +301,14 @@ test('the application key buttons on the handheld reach the demonstration', asyn
     for (let t = from; t < to; t++) set.add(lcdKey(readPng(path.join(native.dir, `f${t}.png`))));
     return set;
   };
-  const menu = frames(25, 60), note = frames(80, 120);
+  const intro = frames(5, 20), menu = frames(25, 60), note = frames(80, 120);
   const lcd = { width: 240, height: 128, key: lcdKey };
 
   const page = await openPage(browser);
   await page.goto(pageUrl(server.url, { machine: 'handheld', autostart: 1 }));
   await page.waitForFunction(() => window.vireoStatus === 'running');
+  // The program drops the keys that come before its first screen.
+  await waitForFrame(page, intro, 'the intro', lcd);
   await page.keyboard.press('Escape');
   await waitForFrame(page, menu, 'the menu', lcd);
   await page.click('#app-keys button:has-text("Note")');
