@@ -862,3 +862,42 @@ test('loading, choices and the address: Start waits for the program, a choice ke
   assertNoPageErrors(page);
   await page.context().close();
 });
+
+// WCAG's contrast of two colours given as CSS rgb() strings.
+function contrast(a, b) {
+  const lum = (css) => {
+    const [r, g, bl] = css.match(/\d+(\.\d+)?/g).slice(0, 3).map((v) => {
+      const c = Number(v) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [x, y] = [lum(a), lum(b)].sort((p, q) => q - p);
+  return (x + 0.05) / (y + 0.05);
+}
+
+describe('the focus ring stands out at 3:1 at least on both looks', () => {
+  for (const machine of ['pc', 'handheld']) {
+    test(machine, async () => {
+      const page = await openPage(browser);
+      await page.goto(pageUrl(server.url, { machine, autostart: 1 }));
+      await page.waitForFunction(() => window.vireoStatus === 'running');
+      // The screen, and a button reached with Tab.
+      const ring = (sel) => page.evaluate((s) => {
+        const st = getComputedStyle(document.querySelector(s));
+        return { focused: document.activeElement === document.querySelector(s), colour: st.outlineColor,
+          width: parseFloat(st.outlineWidth), style: st.outlineStyle, page: getComputedStyle(document.body).backgroundColor };
+      }, sel);
+      const rings = [await ring('#screen')];
+      await page.focus('#fullscreen');
+      await page.keyboard.press('Shift+Tab');
+      await page.keyboard.press('Tab');
+      rings.push(await ring('#fullscreen'));
+      for (const r of rings) {
+        assert.ok(r.focused && r.style !== 'none' && r.width >= 2, JSON.stringify(r));
+        assert.ok(contrast(r.colour, r.page) >= 3, `${r.colour} on ${r.page}: ${contrast(r.colour, r.page).toFixed(2)}:1`);
+      }
+      await page.context().close();
+    });
+  }
+});
