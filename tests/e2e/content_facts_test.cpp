@@ -93,7 +93,7 @@ const Fact kFacts[] = {
     {"the Vireo's price", "[$]([0-9,.]+) at your (?:computer )?dealer", "699"},
     {"the size", "([0-9.]+ by [0-9.]+ by [0-9.]+) ?cm", "18 by 9.5 by 2.4"},
     {"the weight", "\\b([0-9]+) ?g\\b", "320"},
-    {"the cells' life", "(?:for|about|last) ([0-9]+) hours", "30"},
+    {"the cells' life", "(?:[Ff]or|[Aa]bout|[Ll]ast) ([0-9]+) hours", "30"},
 };
 
 TEST(ContentFacts, EveryPriceSizeAndBatteryLifeIsTheFactsTables) {

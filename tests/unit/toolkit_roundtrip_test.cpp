@@ -117,6 +117,28 @@ TEST_F(RoundTrip, ExportingEverythingAlsoBuildsBack) {
     EXPECT_TRUE(std::filesystem::exists(dir + "/scripts/8-config.script"));
 }
 
+// A blank text screen or a filler picture that a script shows is a source of
+// its own, so that the script's name for it builds back; unshown ones are not.
+TEST_F(RoundTrip, BlankItemsThatAScriptShowsAreExported) {
+    DataContents c;
+    std::vector<uint8_t> script = {0x3F, 15, 5, 0x7F, 0x3F, 8, 16, 40, 0, 0x7F};  // text_screen 5, load_show 16 40
+    std::string err;
+    ASSERT_TRUE(pad_script(script, script_sizes[2], err)) << err;
+    c.scripts[2] = script;
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(build_data_file(c, file, err)) << err;
+    EXPECT_TRUE(export_and_build(file) == file);
+    auto has = [this](const char* folder, const char* prefix) {
+        for (const auto& e : std::filesystem::directory_iterator(dir + "/" + folder))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("screens", "005"));
+    EXPECT_FALSE(has("screens", "006"));
+    EXPECT_TRUE(has("pictures", "040"));
+    EXPECT_FALSE(has("pictures", "041"));
+}
+
 TEST_F(RoundTrip, BitsBeyondAPicturesWidthAreNoted) {
     DataContents c;
     // 20 pixels a row in 3 bytes: the last 4 bits of each row set.

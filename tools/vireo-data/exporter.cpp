@@ -8,6 +8,8 @@
 #include "data/text_screen.h"
 #include "disassembler.h"
 #include "input_file.h"
+#include "script_actions.h"
+#include "tables/fixed_pictures.h"
 #include "text_source.h"
 
 namespace fs = std::filesystem;
@@ -92,7 +94,35 @@ bool is_padding_script(const std::vector<uint8_t>& s, int n) {
     return pad_script(pad, script_sizes[n], err) && pad == s;
 }
 
+namespace {
+
+// The pictures and text screens that the program or some script shows: a
+// blank or filler item that one of them shows is a source like any other.
+struct ShownItems {
+    bool picture[PICTURE_COUNT] = {};
+    bool screen[SCREEN_COUNT] = {};
+};
+
+ShownItems shown_items(const DataItems& items) {
+    ShownItems u;
+    for (const FixedPicture& f : fixed_pictures) u.picture[f.picture] = true;
+    for (const std::vector<uint8_t>& s : items.scripts) {
+        Action a;
+        for (size_t pos = 0; pos < s.size() && decode_action(s.data(), s.size(), pos, a) == DecodeStatus::ok;
+             pos += a.length) {
+            const int p = operand_of_kind(*a.info, OperandKind::picture);
+            const int t = operand_of_kind(*a.info, OperandKind::screen);
+            if (p >= 0 && a.values[p] < PICTURE_COUNT) u.picture[a.values[p]] = true;
+            if (t >= 0 && a.values[t] < SCREEN_COUNT) u.screen[a.values[t]] = true;
+        }
+    }
+    return u;
+}
+
+}  // namespace
+
 bool export_data(const DataItems& items, const ExportOptions& o, ExportCounts& c, Diagnostics& d) {
+    const ShownItems shown = shown_items(items);
     const fs::path root(o.dir);
     const size_t before = d.errors.size();
     std::error_code ec;
@@ -113,7 +143,7 @@ bool export_data(const DataItems& items, const ExportOptions& o, ExportCounts& c
         Picture p = from_data_picture(it.picture);
         if (has_padding_bits(it.picture))
             d.note(strf("picture %d", n), "has set bits beyond its width, which a picture file cannot keep; built again, its item differs");
-        if (o.all || !is_filler_picture(it.picture, n)) {
+        if (o.all || shown.picture[n] || !is_filler_picture(it.picture, n)) {
             const std::string path = (root / "pictures" / picture_file_name(n, o.names)).string();
             if (w.png(path, p, 1)) c.pictures++;
             if (w.failed) return false;
@@ -129,7 +159,7 @@ bool export_data(const DataItems& items, const ExportOptions& o, ExportCounts& c
             d.error(strf("text screen %d", n), it.problem + "; not exported");
             continue;
         }
-        if (o.all || !is_blank_screen(it.screen)) {
+        if (o.all || shown.screen[n] || !is_blank_screen(it.screen)) {
             const std::string comment = strf("Text screen %d%s%s", n, o.names.screen_name[n].empty() ? "" : ": ",
                                              o.names.screen_name[n].c_str());
             if (w.text((root / "screens" / screen_file_name(n, o.names)).string(), format_text_screen(it.screen, comment)))
