@@ -250,13 +250,15 @@
     stage.classList.toggle('full', full);
     var keys = keypad.getBoundingClientRect();
     var roomW, roomH;
+    // The handheld's bezel takes 12 px each side.
+    var bezel = shown.lcd ? 28 : 4;
     if (full) {
-      roomW = side ? vw - keys.width - 24 : vw - 16;
-      roomH = side ? vh - 16 : vh - keys.height - 24;
+      roomW = (side ? vw - keys.width - 24 : vw - 16) - bezel;
+      roomH = (side ? vh - 16 : vh - keys.height - 24) - bezel;
     } else {
       var top = stage.getBoundingClientRect().top + window.scrollY;
-      roomW = (side ? stage.clientWidth - keys.width - 24 : stage.clientWidth) - (shown.lcd ? 28 : 4);
-      roomH = Math.max(120, vh - top - (side ? 8 : keys.height + 24)) - (shown.lcd ? 28 : 4);
+      roomW = (side ? stage.clientWidth - keys.width - 24 : stage.clientWidth) - bezel;
+      roomH = Math.max(120, vh - top - (side ? 8 : keys.height + 24)) - bezel;
     }
     var ratio = window.devicePixelRatio || 1;
     var width = Math.max(1, Math.min(roomW, roomH / aspect()));
