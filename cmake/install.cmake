@@ -125,5 +125,10 @@ if(NOT VIREO_SANITIZE)
            ${CMAKE_BINARY_DIR})
   set_tests_properties(install_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+# The kiosk's loop against programs that end, and the demonstration itself
+# (tests/install/kiosk_test.sh); bench/kiosk_restart.sh measures how quickly.
+add_test(NAME install_kiosk COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/kiosk_test.sh
+         ${CMAKE_BINARY_DIR})
+set_tests_properties(install_kiosk PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

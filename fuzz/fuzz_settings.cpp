@@ -81,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (s.clock == MachineSettings::Clock::virtual_clock) != (value("VIREO_CLOCK") == "virtual"))
         abort();
     if (s.video_none != (value("VIREO_VIDEO") == "none")) abort();
+    if (s.full_screen != (value("VIREO_FULLSCREEN") == "1")) abort();
     if (s.record_path != value("VIREO_RECORD") || s.record_input != value("VIREO_RECORD_INPUT") ||
         s.timing_log != value("VIREO_TIMING_LOG") || s.trace != value("VIREO_TRACE"))
         abort();

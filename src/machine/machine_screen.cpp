@@ -25,6 +25,7 @@ HostFrame MachineScreen::frame() const {
         f.pixels = cga_pixels;
         f.palette = cga_palette3;
     }
+    f.full_screen = full_screen;
     return f;
 }
 

@@ -38,6 +38,7 @@ struct MachineScreen {
     // the start, where its reader was found, until the shot is written, so
     // that the reader waits for it (common/output_file.h, hold_pipe_reader).
     int final_shot_reader = -1;
+    bool full_screen = false;  // VIREO_FULLSCREEN: the host is asked to fill its display
 
     // The screen's recording (VIREO_RECORD), null when none or when its file
     // could not be made; why it failed is told in one line, once, at the end.

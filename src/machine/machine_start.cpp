@@ -69,6 +69,7 @@ Machine::Machine(MachineSettings s, std::unique_ptr<Host> h, MachineParts parts)
       clock(parts.clock ? std::move(parts.clock) : clock_for(settings)), date(parts.date) {
     screen.handheld = settings.machine == MachineSettings::Kind::handheld;
     screen.final_shot = settings.final_shot;
+    screen.full_screen = settings.full_screen;
     trace.note = parts.trace_note;
 }
 

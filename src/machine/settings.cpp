@@ -126,6 +126,11 @@ const SettingRow SETTINGS[] = {
          if (parse_tick(v, s.fast_forward)) return true;
          return takes = "a tick, a whole number of at most 14 digits", false;
      }},
+    // How the screen is shown, not what the program does: a replay needs it not.
+    {"VIREO_FULLSCREEN", nullptr,
+     [](const std::string& v, MachineSettings& s, const Hosts&, std::string& takes) {
+         return choose(v, "0", false, "1", true, s.full_screen, takes);
+     }},
 };
 
 }  // namespace

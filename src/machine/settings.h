@@ -32,6 +32,7 @@ struct MachineSettings {
     // VIREO_FAST_FORWARD: on the real clock, the run goes straight to this
     // tick as on the virtual clock, then on at the real pace; 0 for none.
     uint64_t fast_forward = 0;
+    bool full_screen = false;  // VIREO_FULLSCREEN=1: the window fills the display
 };
 
 // Reads every VIREO_ variable from the environment. VIREO_HOST must be one of

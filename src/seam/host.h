@@ -13,6 +13,10 @@ struct HostFrame {
     int height = 0;            // 200 (CGA) or 128 (LCD)
     const uint8_t* pixels = nullptr;  // CGA: colour 0 to 3; LCD: 1 dark, 0 light
     const uint8_t (*palette)[3] = nullptr;  // RGB of each value
+    // The screen fills the whole display, as a kiosk shows it, with no mouse
+    // pointer and no screen saver (VIREO_FULLSCREEN); a host that has no
+    // display of its own (the terminal, headless) shows it as always.
+    bool full_screen = false;
 };
 
 // What a host reports back to the machine.

@@ -103,6 +103,7 @@ TEST_F(StartupTest, BadSettingsAreRefusedBeforeAnythingElse) {
         {"VIREO_STATUS_PORT", "-1"},
         {"VIREO_RECORD_SCALE", "0"},   {"VIREO_RECORD_SCALE", "9"},  {"VIREO_RECORD_SCALE", "12"},
         {"VIREO_RECORD_SCALE", "2x"},  {"VIREO_RECORD_SCALE", "-1"},
+        {"VIREO_FULLSCREEN", "yes"},   {"VIREO_FULLSCREEN", "2"},
     };
     for (const auto& c : cases) {
         RunResult r = run({"print"}, {{c.name, c.value}});

@@ -10,27 +10,7 @@ for tool in Xvfb xdotool xwininfo import compare convert; do
 done
 [ -x "$out/host_probe" ] || { echo "skipped: no $out/host_probe"; exit 77; }
 
-work=$(mktemp -d /tmp/vireo-window.XXXXXX)
-failures=0
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  [ "$failures" -eq 0 ] && rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# A display of its own: Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "skipped: Xvfb did not start"; cat "$work/xvfb.err"; exit 77; }
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-# In a sanitizer build: the GL driver and D-Bus that SDL loads keep some memory
-# to the end, unloaded before the leak check can name them; the other checks
-# stay on.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+. "$(dirname "$0")/../support/xvfb_fixture.sh" window 1280x1024
 
 # WM_DELETE_WINDOW, as a window manager sends it when the viewer closes a
 # window; built here when a C compiler and Xlib's header are at hand.

@@ -131,6 +131,52 @@ TEST_F(HostSetting, OnlyTheOfferedNamesAreTaken) {
     }
 }
 
+// ---- VIREO_FULLSCREEN: read once, handed to the host with every frame -------
+
+// A host that keeps whether each frame it was handed asked for the whole display.
+class FullScreenHost : public QuietHost {
+public:
+    explicit FullScreenHost(std::vector<bool>& seen) : seen(seen) {}
+    bool open_screen(const HostFrame& f) override { return seen.push_back(f.full_screen), true; }
+    void present(const HostFrame& f) override { seen.push_back(f.full_screen); }
+    std::vector<bool>& seen;
+};
+
+TEST(FullScreenSetting, IsReadAndReachesTheHostAtEveryFrame) {
+    const struct {
+        const char* value;  // nullptr: unset
+        bool ok, full;
+    } cases[] = {{nullptr, true, false}, {"0", true, false}, {"1", true, true},
+                 {"yes", false, false}, {"2", false, false}, {"on", false, false}};
+    for (const auto& c : cases) {
+        if (c.value) setenv("VIREO_FULLSCREEN", c.value, 1);
+        else unsetenv("VIREO_FULLSCREEN");
+        MachineSettings s;
+        std::string err;
+        const std::string label = c.value ? c.value : "(unset)";
+        ASSERT_EQ(machine_read_settings(s, err, {"headless"}), c.ok) << label;
+        if (!c.ok) {
+            EXPECT_EQ(err, "VIREO: VIREO_FULLSCREEN=" + label + " is not understood; it takes 0 or 1.");
+            continue;
+        }
+        EXPECT_EQ(s.full_screen, c.full) << label;
+        std::vector<bool> seen;
+        s.clock = MachineSettings::Clock::virtual_clock;
+        Machine& m = start_machine_with(s, std::make_unique<FullScreenHost>(seen));
+        ASSERT_TRUE(m.open_screen());
+        m.screen.dirty = true;
+        mach_wait_tick();  // the changed screen is presented before the wait
+        m.close_screen();
+        ASSERT_GE(seen.size(), 2u) << label;
+        for (bool full : seen) EXPECT_EQ(full, c.full) << label;
+    }
+    unsetenv("VIREO_FULLSCREEN");
+    // Only how the screen is shown: a replay of recorded input needs it not.
+    MachineSettings full;
+    full.full_screen = true;
+    EXPECT_EQ(machine_replay_settings(full), machine_replay_settings(MachineSettings{}));
+}
+
 // ---- the clocks -------------------------------------------------------------
 
 TEST(Clocks, TheVirtualClockOnlyMovesForwardWhenMoved) {

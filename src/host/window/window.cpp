@@ -3,8 +3,10 @@
 // redrawn only when the screen changed or the window needs it (window_draw.h).
 // Keys become the key words of a PC keyboard (window_keys.h); Ctrl held is
 // reported; closing the window is the interrupt signal; Alt+Enter switches
-// full screen on and off. X errors that would end the process are caught
-// (window_x_errors.h).
+// full screen on and off. A frame that asks for the whole display (a kiosk,
+// VIREO_FULLSCREEN) opens the window full screen, with the mouse pointer hidden
+// and the screen saver held off until the window closes. X errors that would
+// end the process are caught (window_x_errors.h).
 //
 // The window exists only while the display is started, so the lines printed
 // before and after it (the fatal messages, the farewell) are in the terminal.
@@ -75,10 +77,17 @@ public:
         picture_.set_frame(frame);
         if (!window_) {
             int scale = picture_.initial_scale();
-            window_ = SDL_CreateWindow("QK Vireo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       frame.width * scale, picture_.shown_height(scale),
-                                       SDL_WINDOW_RESIZABLE);
+            SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                           frame.width * scale, picture_.shown_height(scale)};
+            Uint32 flags = SDL_WINDOW_RESIZABLE;
+            // Full screen is the window manager's to give; a kiosk's X server
+            // may run none, so the window is also made to cover the display
+            // by itself, without a border.
+            if (frame.full_screen && SDL_GetDisplayBounds(0, &place) == 0)
+                flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+            window_ = SDL_CreateWindow("QK Vireo", place.x, place.y, place.w, place.h, flags);
             if (!window_) window_failed("SDL cannot create it");
+            if (frame.full_screen) hold_for_kiosk(true);
             set_window_closing(false);
             if (!SDL_GetWindowSurface(window_)) {
                 renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -112,6 +121,7 @@ public:
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
+        if (kiosk_) hold_for_kiosk(false);
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
@@ -173,6 +183,16 @@ private:
         }
     }
 
+    // A kiosk's screen: no pointer over the picture, no screen saver (nor, on
+    // X11, the display's power saving) while the window is open; both given
+    // back when it closes.
+    void hold_for_kiosk(bool hold) {
+        kiosk_ = hold;
+        SDL_ShowCursor(hold ? SDL_DISABLE : SDL_ENABLE);
+        if (hold) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
+
     void toggle_full_screen() {
         if (!window_) return;
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -186,6 +206,7 @@ private:
     WindowPicture picture_;
     WindowKeys keys_;
     bool done_ = false;
+    bool kiosk_ = false;  // full screen asked for: pointer hidden, screen saver held off
     uint64_t last_pump_ = 0;
 };
 

@@ -14,9 +14,10 @@
 #define WINDOW_MODULE_FILE "47demo-window.so"
 #define WINDOW_MODULE_ENTRY "window_module_entry"
 
-// Raised whenever the table below changes, so that a module of another build is
-// refused instead of called wrongly.
-constexpr int WINDOW_MODULE_VERSION = 1;
+// Raised whenever the table below or what crosses it (seam/host.h: HostFrame,
+// Host) changes, so that a module of another build is refused instead of
+// called wrongly. 2: HostFrame::full_screen.
+constexpr int WINDOW_MODULE_VERSION = 2;
 
 struct WindowModule {
     int version;
