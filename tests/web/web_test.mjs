@@ -901,3 +901,11 @@ describe('the focus ring stands out at 3:1 at least on both looks', () => {
     });
   }
 });
+
+test('with scripts turned off the page says the demonstration needs them, and shows nothing that cannot work', async () => {
+  const page = await openPage(browser, { javaScriptEnabled: false });
+  await page.goto(pageUrl(server.url, {}));
+  assert.match(await page.textContent('.noscript'), /needs\s+JavaScript/);
+  assert.deepEqual(await Promise.all(['.noscript', '#loading', '#stage', '#controls'].map((s) => page.isVisible(s))), [true, false, false, false]);
+  await page.context().close();
+});
