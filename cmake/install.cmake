@@ -39,10 +39,11 @@ set(VIREO_MAN_PAGES qk-vireo-demo.6 qk-vireo-kiosk.6 vireo-data.1 vireo-pcl-prev
     vireo-contact-sheet.1)
 set(VIREO_MAN_OUTPUTS "")
 foreach(page ${VIREO_MAN_PAGES})
+  # Each page's header names the version (@VIREO_VERSION@).
+  configure_file(${VIREO_PACKAGING}/man/${page} ${VIREO_STAGE}/man/${page} @ONLY)
   add_custom_command(OUTPUT ${VIREO_STAGE}/man/${page}.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${VIREO_STAGE}/man
-    COMMAND ${VIREO_GZIP} -9nc ${VIREO_PACKAGING}/man/${page} > ${VIREO_STAGE}/man/${page}.gz
-    DEPENDS ${VIREO_PACKAGING}/man/${page} VERBATIM)
+    COMMAND ${VIREO_GZIP} -9nc ${VIREO_STAGE}/man/${page} > ${VIREO_STAGE}/man/${page}.gz
+    DEPENDS ${VIREO_STAGE}/man/${page} VERBATIM)
   list(APPEND VIREO_MAN_OUTPUTS ${VIREO_STAGE}/man/${page}.gz)
 endforeach()
 add_custom_command(OUTPUT ${VIREO_STAGE}/changelog.gz

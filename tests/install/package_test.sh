@@ -9,6 +9,7 @@
 # Usage: package_test.sh BUILD-FOLDER    (exit 77: skipped)
 set -u
 build=$(cd "${1:?usage: package_test.sh BUILD-FOLDER}" && pwd)
+src=$(cd "$(dirname "$0")/../.." && pwd)
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate man python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -23,7 +24,7 @@ if ! cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log"
   fail "cpack"
   exit 1
 fi
-version=$(cat "$(dirname "$0")/../../VERSION")
+version=$(cat "$src/VERSION")
 main=$(ls "$work"/pkg/qk-vireo-demo_"$version"_*.deb 2>/dev/null)
 window=$(ls "$work"/pkg/qk-vireo-demo-window_"$version"_*.deb 2>/dev/null)
 tools=$(ls "$work"/pkg/qk-vireo-demo-tools_"$version"_*.deb 2>/dev/null)
@@ -91,6 +92,18 @@ for page in "$root"/usr/share/man/man*/*; do
   grep -q '^NAME' "$work/page.txt" || fail "$(basename "$page") renders no NAME"
 done
 ls "$root"/usr/share/man/man6/qk-vireo-demo.6.gz >/dev/null || fail "the demonstration's page is not in section 6"
+for page in "$root"/usr/share/man/man*/*; do
+  zcat "$page" | head -1 | grep -q "\"qk-vireo-demo $version\"" || fail "$(basename "$page") is not of version $version"
+done
+
+# --- the version in one place: the changelog's latest entry names VERSION's
+zcat "$root/usr/share/doc/qk-vireo-demo/changelog.gz" | head -1 | grep -q "^qk-vireo-demo ($version) " ||
+  fail "the changelog's latest entry is not $version: $(zcat "$root/usr/share/doc/qk-vireo-demo/changelog.gz" | head -1)"
+# The launcher makes absolute every setting that names a file: the machine's
+# table's path rows, all of them.
+table=$(grep -o '{"VIREO_[A-Z_]*", &MachineSettings::' "$src/src/machine/settings.cpp" | grep -o 'VIREO_[A-Z_]*' | sort)
+made=$(sed -n 's/^for v in \(VIREO_.*\); do$/\1/p' "$src/packaging/qk-vireo-demo.in" | tr ' ' '\n' | sort)
+[ -n "$table" ] && [ "$table" = "$made" ] || fail "the launcher's path settings ($(echo $made)) are not the table's ($(echo $table))"
 
 # --- the desktop entries and the icon
 for entry in "$root/usr/share/applications/qk-vireo-demo.desktop" "$root/usr/share/qk-vireo-demo/qk-vireo-kiosk.desktop"; do
