@@ -68,6 +68,15 @@ mkdir "$work/tree" && ln -s "$build/out/47demo.dat" "$work/tree/47demo.dat"
 cmp -s 47demo.pcl "$work/tree/47demo.pcl" || fail "the installed print run differs from the build tree's"
 [ "$(ls "$work" | grep -c '^qk-vireo-demo\.')" -le 1 ] || fail "private folders of ended runs are not cleared"
 
+# Started as the menu starts it (no terminal, a display named), it asks for the
+# window by name: where none can be opened it stops with its line at once
+# instead of running unseen, headless, for ever.
+timeout 20 env -u WAYLAND_DISPLAY DISPLAY=:9999 XDG_RUNTIME_DIR="$work" "$root/usr/bin/qk-vireo-demo" \
+  </dev/null >"$work/menu.out" 2>&1
+rc=$?
+[ "$rc" -eq 1 ] && grep -q "VIREO_HOST=window, but the window host cannot be opened" "$work/menu.out" ||
+  fail "started as from the menu without a display: exit $rc, $(cat "$work/menu.out")"
+
 # --- the tools find the program beside them
 "$root/usr/bin/vireo-data" check "$root/usr/share/qk-vireo-demo/47demo.dat" >"$work/check.out" 2>&1 ||
   fail "vireo-data check: $(cat "$work/check.out")"
