@@ -91,13 +91,11 @@ TEST_F(Cga, ImagesRoundTripAndClipAtEveryEdge) {
         std::memset(test_machine().screen.cga_pixels, 3, sizeof test_machine().screen.cga_pixels);
         cga_setvieworigin(0, 0);
         cga_putimage(p.x, p.y, image.data(), CGA_GPSET);
-        int changed = 0;
         for (int y = 0; y < CGA_HEIGHT; ++y)
             for (int x = 0; x < CGA_WIDTH; ++x) {
                 int ix = x - p.x, iy = y - p.y;
                 bool inside = ix >= 0 && ix < w && iy >= 0 && iy < h;
                 ASSERT_EQ(at(x, y), inside ? colour[iy][ix] : 3) << p.x << "," << p.y << " at " << x << "," << y;
-                changed += inside;
             }
         // Read back over the same place: off-screen pixels come back as 0.
         std::vector<uint8_t> back(4 + 2 * h, 0xFF);
