@@ -608,15 +608,12 @@
     });
     // A new choice of machine or speed shows at once, in a run of its own; the
     // choice keeps the focus, so that its arrow keys go on choosing.
-    machineChoice.addEventListener('change', function () {
-      settings.machine = machineChoice.value;
-      followChoices();
-      startOnPage(settings, false);
-    });
-    speedChoice.addEventListener('change', function () {
-      settings.speed = speedChoice.value;
-      followChoices();
-      startOnPage(settings, false);
+    [[machineChoice, 'machine'], [speedChoice, 'speed']].forEach(function (choice) {
+      choice[0].addEventListener('change', function () {
+        settings[choice[1]] = choice[0].value;
+        followChoices();
+        startOnPage(settings, false);
+      });
     });
     againButton.addEventListener('click', function () { startOnPage(settings); });
     fullscreenButton.addEventListener('mousedown', function (e) { e.preventDefault(); });

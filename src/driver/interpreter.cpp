@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 #include "data/loaders.h"
 #include "display/display.h"
@@ -70,14 +71,9 @@ constexpr OperandField operand_fields[] = {
     {"dx", &ActionOperands::dx},         {"dy", &ActionOperands::dy},
 };
 
-constexpr bool same_name(const char* a, const char* b) {
-    while (*a && *a == *b) ++a, ++b;
-    return *a == *b;
-}
-
 constexpr int field_index(const char* name) {
     for (size_t i = 0; i < std::size(operand_fields); ++i)
-        if (same_name(operand_fields[i].name, name)) return static_cast<int>(i);
+        if (std::string_view(operand_fields[i].name) == name) return static_cast<int>(i);
     return -1;
 }
 

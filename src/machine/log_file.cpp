@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "common/output_file.h"
-#include "machine/machine_lines.h"
 
 namespace {
 

@@ -123,6 +123,8 @@ private:
     void take_key(uint16_t key_word);
     void take_ctrl(bool held);
     void take_break();
+    // An input event, from the events file or held, handed to the program.
+    void take_input(const InputEvent& e);
     void take_held_input();
     void note_shift_read();
     void open_files();

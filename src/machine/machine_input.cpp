@@ -27,16 +27,19 @@ void Machine::take_break() {
     set_interrupt_pending(true);
 }
 
-void Machine::take_held_input() {
-    for (const InputEvent& e : held.take()) {
-        switch (e.kind) {
-            case InputEvent::Kind::key: take_key(e.key_word); break;
-            case InputEvent::Kind::ctrl_down: take_ctrl(true); break;
-            case InputEvent::Kind::ctrl_up: take_ctrl(false); break;
-            case InputEvent::Kind::interrupt: take_break(); break;
-            case InputEvent::Kind::shot: break;
-        }
+void Machine::take_input(const InputEvent& e) {
+    switch (e.kind) {
+        case InputEvent::Kind::key: take_key(e.key_word); break;
+        case InputEvent::Kind::ctrl_down: take_ctrl(true); break;
+        case InputEvent::Kind::ctrl_up: take_ctrl(false); break;
+        case InputEvent::Kind::interrupt: take_break(); break;
+        case InputEvent::Kind::shot: screen.take_shot(e.path); break;
     }
+}
+
+// Held input is the host's and the signals': it never holds a shot.
+void Machine::take_held_input() {
+    for (const InputEvent& e : held.take()) take_input(e);
 }
 
 void Machine::host_key(uint16_t key_word) {

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "machine/machine_lines.h"
 #include "common/png_file.h"
 
 const uint8_t cga_palette3[4][3] = {{0, 0, 0}, {85, 255, 255}, {255, 85, 255}, {255, 255, 255}};
@@ -39,7 +38,7 @@ bool MachineScreen::write_shot(const std::string& path, std::string& why) const 
 
 void MachineScreen::take_shot(const std::string& path) const {
     std::string why;
-    if (!write_shot(path, why)) machine_line("VIREO: cannot write the shot " + path + " (" + why + ")");
+    if (!write_shot(path, why)) print_line("VIREO: cannot write the shot " + path + " (" + why + ")");
 }
 
 void MachineScreen::let_final_shot_reader_go() {

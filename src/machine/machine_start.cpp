@@ -9,7 +9,6 @@
 
 #include "common/output_file.h"
 #include "machine/machine_core.h"
-#include "machine/machine_lines.h"
 #include "machine/settings.h"
 #include "machine/signals.h"
 
@@ -48,8 +47,7 @@ const char* clock_name(const MachineSettings& s) {
 }
 
 [[noreturn]] void refuse_start(const std::string& line) {
-    machine_line(line);
-    std::fflush(stdout);
+    print_line(line);
     std::exit(1);
 }
 

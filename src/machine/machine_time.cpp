@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "machine/machine_core.h"
-#include "machine/machine_lines.h"
 #include "machine/signals.h"
 
 namespace {
@@ -28,22 +27,15 @@ uint64_t Machine::next_event_time() const {
 void Machine::fire_events(uint64_t tick) {
     while (const InputEvent* e = events.take_due(tick)) {
         ++keyboard.inputs_arrived;
-        switch (e->kind) {
-            case InputEvent::Kind::key: take_key(e->key_word); break;
-            case InputEvent::Kind::ctrl_down: take_ctrl(true); break;
-            case InputEvent::Kind::ctrl_up: take_ctrl(false); break;
-            case InputEvent::Kind::interrupt: take_break(); break;
-            case InputEvent::Kind::shot:
-                screen.take_shot(e->path);
-                break;
-        }
+        take_input(*e);
     }
 }
 
 void Machine::sync() {
     if (timer.interrupts_enabled) {
         const uint64_t target = now() / TICK_PERIODS;
-        const uint64_t delivered = clock->measured();
+        // When each tick came is read only for the timing log.
+        const uint64_t delivered = timing_log.on() && timer.ticks_done < target ? clock->measured() : 0;
         while (timer.ticks_done < target) {
             ++timer.ticks_done;
             timer.tick_vector();

@@ -111,6 +111,7 @@ struct ActionEffect {
     bool resets_before = false;  // empties the pool before anything else
     uint8_t screens = 0;         // full-screen Bitmaps taken (read back, fade steps, clearing)
     bool resets_after = false;   // empties the pool again at its end
+    bool blanks = false;         // leaves the whole screen light
     SlotUse slot = SlotUse::none;
     Shown shown = Shown::not_shown;
     uint8_t strip = 0;                   // a column strip this wide, of the picture's height, taken
@@ -142,12 +143,12 @@ constexpr ScriptOperand byte(const char* name) { return {name, OperandKind::byte
 // Every action, by token.
 inline constexpr ScriptAction script_language[] = {
     {ACT_FADE_OUT, "ACT_FADE_OUT", "fade_out", {}, 0,
-     {.resets_before = true, .screens = 5, .resets_after = true}},
+     {.resets_before = true, .screens = 5, .resets_after = true, .blanks = true}},
     {ACT_FADE_IN, "ACT_FADE_IN", "fade_in", {operand::slot, operand::x, operand::y}, 1,
      {.slot = SlotUse::reads, .shown = Shown::at_operands, .copies = 3, .fills_above = 3}},
     {ACT_FLASH, "ACT_FLASH", "flash", {operand::slot, operand::x, operand::y, operand::count, operand::delay}, 1,
      {.slot = SlotUse::reads, .shown = Shown::at_operands, .copies_from = "count"}},
-    {ACT_CLEAR, "ACT_CLEAR", "clear", {}, 0, {.screens = 1}},
+    {ACT_CLEAR, "ACT_CLEAR", "clear", {}, 0, {.screens = 1, .blanks = true}},
     {ACT_PAGE, "ACT_PAGE", "page", {{"back", OperandKind::distance}, {"forward", OperandKind::distance}}, 0,
      {.marks_page = true, .resets_before = true}},
     {ACT_PAUSE, "ACT_PAUSE", "pause", {operand::delay}, 1, {}},

@@ -10,7 +10,7 @@
 //
 // Usage: node cpu.mjs --page build-web/out [--runs 5] [--seconds 10] [--only TEXT]
 // (--only: the waits whose name holds TEXT)
-import { checkPageDir, launchBrowser, openPage, pageUrl, parseArgs, serve } from './support.mjs';
+import { checkPageDir, launchBrowser, openPage, pageUrl, parseArgs, serve, setHidden } from './support.mjs';
 
 const args = parseArgs(process.argv.slice(2), ['page', 'runs', 'seconds', 'only']);
 const pageDir = checkPageDir(args.page);
@@ -66,11 +66,7 @@ async function measure(browser, server, wait) {
   }
   if (wait.hold) await page.keyboard.down(wait.hold);
   if (wait.hidden) {
-    await page.evaluate(() => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
+    await setHidden(page, true);
   }
   await page.waitForTimeout(1000);  // what the key started has been drawn
 

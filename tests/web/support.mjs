@@ -246,3 +246,13 @@ export function withoutDatesAndTimes(bytes) {
     .replace(/(\x1b\*p1800x2985Y)\d\d\/\d\d\/\d\d/g, '$1##/##/##')
     .replace(/( \d{3} {10})-?\d+:-?\d+/g, '$1##:##');
 }
+
+// Hides or shows the page as the browser does when its tab goes behind another
+// or comes back: headless Chromium keeps every tab visible.
+export async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}

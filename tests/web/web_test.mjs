@@ -33,7 +33,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   canvasFrame, checkPageDir, imageDifference, launchBrowser, openPage, pageShots, pageUrl, parseArgs,
-  readPng, runHeadless, runPreview, serve, tempDir, waitForEnd, withoutDatesAndTimes,
+  readPng, runHeadless, runPreview, serve, setHidden, tempDir, waitForEnd, withoutDatesAndTimes,
 } from './support.mjs';
 
 const args = parseArgs(process.argv.slice(2), ['page', 'demo']);
@@ -664,14 +664,6 @@ test('fullscreen fills the viewport at one shape, and its keys still work by tou
 
 // Headless Chromium shows every tab, the one behind another too: the page is
 // hidden by what a hidden tab gives it, its visibility and the event.
-async function setHidden(page, hidden) {
-  await page.evaluate((h) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-}
-
 describe('a hidden page stands still and goes on from the same moment', () => {
   test('on the real clock: the screen, the program and the machine\'s time stop', async () => {
     const page = await openPage(browser);

@@ -177,7 +177,7 @@ private:
             page_actions_.push_back(a);
         }
         if (e.resets_before) reset_pool();
-        if (e.marks_page || a.info->token == ACT_CLEAR || a.info->token == ACT_FADE_OUT) wiped();
+        if (e.marks_page || e.blanks) wiped();
         if (e.screens) take(a.pos, e.screens * SCREEN_BITMAP);
         screen_use(a);
         if (e.slot == SlotUse::loads) loads(a);

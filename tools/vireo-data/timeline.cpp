@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int ROWS = 16, COLUMNS = 40;
+constexpr int ROWS = TEXT_ROWS, COLUMNS = TEXT_COLUMNS;
 
 // ---- the trace -------------------------------------------------------------
 
@@ -85,6 +85,10 @@ public:
         const auto& v = a.values;
         m.action = a.info->name;
         m.blinks = a.info->effect.blink != Blink::none;
+        if (a.info->effect.blanks) {
+            blank_rows();
+            m.clears = true;
+        }
         switch (token) {
             case ACT_TEXT_SCREEN: {
                 const int n = v[0];
@@ -119,11 +123,6 @@ public:
                     for (int s = v[0] + 1; s <= v[0] + 3 && s < SLOT_COUNT; ++s) slots_[s] = SlotHolds{};
                 return;
             }
-            case ACT_CLEAR:
-            case ACT_FADE_OUT:
-                blank_rows();
-                m.clears = true;
-                break;
             case ACT_KEY_CAP:
                 add_text("[" + label_text(a.text) + "]", m);
                 // As the script writes it, when its codes are all glyphs.

@@ -1,7 +1,6 @@
 // The headless host: no screen and no keyboard but the input events.
 #include "host/headless/headless.h"
 
-#include <cerrno>
 #include <ctime>
 
 bool HeadlessHost::open_screen(const HostFrame&) { return shows_; }

@@ -42,15 +42,15 @@ TermFit term_fit(HostFrame::Kind kind, int width, int height, int cols, int rows
         fit.form = TermForm::braille;
         return fit;
     }
-    bool pc = kind == HostFrame::Kind::cga && width >= PC_AREA_X + PC_AREA_W &&
-              height >= PC_AREA_Y + PC_AREA_H;
+    bool pc = kind == HostFrame::Kind::cga && width >= PC_AREA_X + LCD_WIDTH &&
+              height >= PC_AREA_Y + LCD_HEIGHT;
     if (pc) {
         fit.src_x = PC_AREA_X;
         fit.src_y = PC_AREA_Y;
-        fit.src_w = fit.px_w = PC_AREA_W;
-        fit.src_h = fit.px_h = PC_AREA_H;
-        fit.cols = (PC_AREA_W + 1) / 2;
-        fit.rows = (PC_AREA_H + 3) / 4;
+        fit.src_w = fit.px_w = LCD_WIDTH;
+        fit.src_h = fit.px_h = LCD_HEIGHT;
+        fit.cols = (LCD_WIDTH + 1) / 2;
+        fit.rows = (LCD_HEIGHT + 3) / 4;
         if (cols >= fit.cols && rows >= fit.rows) {
             fit.form = TermForm::braille_area;
             return fit;

@@ -19,9 +19,6 @@
 // Below this the picture is no longer worth showing.
 constexpr int TERM_MIN_COLS = 40, TERM_MIN_ROWS = 12;
 
-// The handheld's 240 by 128 screen inside the PC's 320 by 200 frame.
-constexpr int PC_AREA_W = LCD_WIDTH, PC_AREA_H = LCD_HEIGHT;
-
 enum class TermForm { quarter, braille, braille_area, reduced, too_small };
 
 struct TermFit {

@@ -13,8 +13,6 @@
 
 namespace {
 
-int on_window_error(void*, void*);
-
 // The X connection lost (the server gone, or the window's client killed from
 // outside): Xlib calls this, and ends the process when it returns. SDL must not
 // tear the window down then (it would call into X on the dead connection and
